@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ParameterManager.h"
+#include "ValueTracker.h"
+#include "dsp/EnhancerChain.h"
+#include "dsp/SmoothedGain.h"
+#include "dsp/StereoDelay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The plug-in instance as the host sees it: parameters, state, the enhancement
+    chain framed by input and output gain, and the meter hand-off. */
+class Template01AudioProcessor : public juce::AudioProcessor,
+                                 public ParameterManager::CallbackListener,
+                                 private juce::Timer
+{
+public:
+    Template01AudioProcessor();
+    ~Template01AudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    void handleParameterChange (juce::String parameterID) override;
+
+    /** The parameter's current value in its own units (170.0 for 170 Hz). */
+    float getParameterValue (juce::String parameterID) const;
+
+    ParameterManager parameterManager;
+    const juce::String stateId { "Hollowmere_1" };
+
+private:
+    void timerCallback() override;
+    void reportLatency();
+    void registerParameters();
+
+    EnhancerChain chain;
+    SmoothedGain inputGain;
+    SmoothedGain outputGain;
+
+public:
+    ValueTracker valueTracker;
+
+private:
+    // Latency changed on the audio thread is published here and reported to the
+    // host from the message thread: the wrappers' notification allocates and locks.
+    std::atomic<int> pendingLatency { 0 };
+    StereoDelay bypassDelay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Template01AudioProcessor)
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "controls/OstrelMeterControl.h"
+#include "dsp/AttackReleaseSmoother.h"
+
+#include <array>
+#include <atomic>
+
+/** Meter hand-off: the audio thread steps the ballistics per sample and
+    publishes each level as one atomic double; the editor reads them lock-free. */
+class ValueTracker : public OstrelMeterControl::ValueSetter
+{
+public:
+    ValueTracker();
+
+    void prepare (double sampleRate) noexcept;
+
+    /** One meter step with the normalised levels (0..1) of one sample. */
+    void push (double left, double right) noexcept;
+
+    float getLevel (int channel) override;
+
+    /** Level in dB to the meter's 0..1 scale (-48 dB .. 0 dB). */
+    static double normalise (double levelDb) noexcept;
+
+private:
+    std::array<AttackReleaseSmoother, 2> ballistics;
+    std::array<std::atomic<double>, 2> levels { { 0.0, 0.0 } };
+};
