@@ -32,10 +32,22 @@ TEST (RealtimeGuard, SeesHeapAndLocksOnTheArmedThreadOnly)
     EXPECT_EQ (total.frees, 1);
     EXPECT_EQ (total.blockingLocks, 1);
 
-    realtime_guard::Counts other;
-    realtime_guard::Scope scope (other);
-    std::thread ([] { delete new int (4); }).join();
-    EXPECT_EQ (other.allocations, 0);
+    std::atomic<bool> go { false }, done { false };
+    std::thread other ([&] {
+        while (! go)
+            std::this_thread::yield();
+        delete new int (4);
+        done = true;
+    });
+    realtime_guard::Counts quiet;
+    {
+        realtime_guard::Scope scope (quiet);
+        go = true;
+        while (! done)
+            std::this_thread::yield();
+    }
+    other.join();
+    EXPECT_EQ (quiet.allocations, 0);
 }
 
 using RealtimeSafety = ProcessorFixture;
