@@ -1,0 +1,3 @@
+#include "dsp/EnhancerChain.h"
+
+#include <gtest/gtest.h>

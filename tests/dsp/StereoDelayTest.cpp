@@ -1,0 +1,3 @@
+#include "dsp/StereoDelay.h"
+
+#include <gtest/gtest.h>
