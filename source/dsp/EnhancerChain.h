@@ -55,8 +55,10 @@ public:
         dryDelay.process (dryL, dryR);
         wetDelay.process (l, r);
 
-        left = dryL + l;
-        right = dryR + r;
+        // Small weights (mix, the fading dry path) can push products below the
+        // normal range; flushing here keeps them out of the host's next stage.
+        left = flushSubnormal (dryL + l);
+        right = flushSubnormal (dryR + r);
     }
 
     void setMix (double percent) noexcept;
