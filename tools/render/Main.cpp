@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <iostream>
 
-juce::AudioProcessor* createPluginFilter();
+// createPluginFilter, the plug-in's factory, is declared by juce_audio_processors.
 
 namespace
 {
@@ -30,12 +30,18 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
+    /** The path with links, "." and ".." resolved as far as it exists. */
+    std::filesystem::path canonicalPath (const juce::File& file)
+    {
+        const std::filesystem::path path (file.getFullPathName().toStdString());
+        std::error_code error;
+        auto canonical = std::filesystem::weakly_canonical (path, error);
+        return error ? path : canonical;
+    }
+
     bool isSameFile (const juce::File& a, const juce::File& b)
     {
-        std::error_code error;
-        const auto pathA = std::filesystem::weakly_canonical (a.getFullPathName().toStdString(), error);
-        const auto pathB = std::filesystem::weakly_canonical (b.getFullPathName().toStdString(), error);
-        return pathA == pathB;
+        return canonicalPath (a) == canonicalPath (b);
     }
 
     juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& file, Input& input)

@@ -24,11 +24,10 @@ juce::Result OfflineRenderer::prepare (const juce::MemoryBlock& state, const std
     for (const auto& setting : settings)
         setting.apply();
 
-    // The empty block hands the changes to the processor as the first block of a
-    // playback would; preparing again then reports the latency they imply at once.
-    juce::AudioBuffer<float> empty (numChannels, 0);
-    juce::MidiBuffer midi;
-    processor.processBlock (empty, midi);
+    settle();
+
+    // Preparing again clears what the settling left in the filters and delay lines,
+    // keeps the settled values, and reports the latency of the settings at once.
     prepareToPlay();
     return juce::Result::ok();
 }
@@ -69,6 +68,18 @@ bool OfflineRenderer::render (juce::PositionableAudioSource& source, juce::int64
     }
 
     return true;
+}
+
+void OfflineRenderer::settle()
+{
+    juce::AudioBuffer<float> silence (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto remaining = (juce::int64) (settleSeconds * sampleRate); remaining > 0; remaining -= blockSize)
+    {
+        silence.clear();
+        processor.processBlock (silence, midi);
+    }
 }
 
 void OfflineRenderer::prepareToPlay()

@@ -16,8 +16,8 @@ public:
     OfflineRenderer (juce::AudioProcessor& processor, int numChannels, double sampleRate, int blockSize);
 
     /** Negotiates a matching mono or stereo layout, prepares, restores the state blob
-        (if not empty), applies the settings and prepares again so the reported latency
-        reflects them. */
+        (if not empty), applies the settings, lets them settle and prepares again, so
+        the render starts from the settled state and the reported latency is theirs. */
     juce::Result prepare (const juce::MemoryBlock& state, const std::vector<ParameterSetting>& settings);
 
     /** The latency the processor reports after prepare(). */
@@ -30,7 +30,15 @@ public:
                  juce::AudioFormatWriter& writer, ProgressBar& progress);
 
 private:
+    /** Runs silence through the processor, as a host does while a loaded plug-in
+        idles, until every parameter glide has arrived: the slowest, the position
+        delay's 250 ms time constant, is within a billionth of a sample after 8 s.
+        Without it every render would start with the glides from the plug-in's
+        construction values, and the position delay would not yet match the latency. */
+    void settle();
     void prepareToPlay();
+
+    static constexpr double settleSeconds = 8.0;
 
     juce::AudioProcessor& processor;
     const int numChannels;

@@ -1,7 +1,7 @@
 #include "OutputFile.h"
 
 OutputFile::OutputFile (const juce::File& targetFile)
-    : target (targetFile), temporary (targetFile)
+    : target (targetFile), temporary (targetFile, juce::TemporaryFile::useHiddenFile)
 {
 }
 
