@@ -69,8 +69,8 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
     const auto wanted = options.demo ? 1 : 2;
 
     if (paths.size() != wanted)
-        return juce::Result::fail (options.demo ? "--demo wants exactly one path, OUTPUT (see --help)"
-                                                : "wants an INPUT and an OUTPUT path (see --help)");
+        return juce::Result::fail (options.demo ? "--demo takes one path, the OUTPUT (see --help)"
+                                                : "needs an INPUT and an OUTPUT path (see --help)");
 
     options.inputPath = options.demo ? juce::String() : paths[0];
     options.outputPath = paths[wanted - 1];
