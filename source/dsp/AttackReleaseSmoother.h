@@ -21,10 +21,13 @@ struct AttackReleaseSmoother
         if (value == current)
             return;
 
-        if (value > current)
-            current = current + (value - current) * attackCoefficient;
-        else if (value < current)
-            current = current + (value - current) * releaseCoefficient;
+        // On audio the direction flips unpredictably, so the coefficient is
+        // picked by index rather than by a branch; only a NaN (neither above
+        // nor below) skips the update.
+        const double coefficients[] = { releaseCoefficient, attackCoefficient };
+        const double coefficient = coefficients[value > current];
+        if (value > current || value < current)
+            current = current + (value - current) * coefficient;
 
         current = flushSubnormal (current);
         value = current;
