@@ -32,7 +32,7 @@ public:
 private:
     /** Runs silence through the processor, as a host does while a loaded plug-in
         idles, until every parameter glide has arrived: the slowest, the position
-        delay's 250 ms time constant, is within a billionth of a sample after 8 s.
+        delay's with its 250 ms time constant, has e^-32 of its way left after 8 s.
         Without it every render would start with the glides from the plug-in's
         construction values, and the position delay would not yet match the latency. */
     void settle();
