@@ -134,13 +134,20 @@ namespace
     }
 
     juce::String summary (const juce::File& output, const Input& input, const OutputFile& file,
-                          int latency, const RenderOptions& options)
+                          const OfflineRenderer& renderer, const RenderOptions& options)
     {
+        const auto latency = renderer.getLatencySamples();
+        const auto peak = renderer.getPeak();
+        const auto peakText = peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak), 1) : juce::String ("-inf");
         juce::String text;
         text << "Wrote " << output.getFullPathName() << " ("
              << juce::String ((double) input.length / input.sampleRate, 2) << " s, "
              << juce::String (input.sampleRate, 0) << " Hz, " << (input.numChannels == 1 ? "mono, " : "stereo, ")
-             << file.getDescription();
+             << file.getDescription() << ", peak " << peakText << " dBFS";
+
+        // Only float WAV keeps samples beyond full scale; the integer formats clip them.
+        if (peak > 1.0f && ! file.isFloat())
+            text << " (clipped)";
 
         if (latency > 0)
             text << ", latency of " << latency << " samples " << (options.compensateLatency ? "removed" : "kept");
@@ -212,7 +219,7 @@ namespace
         if (auto result = saveState (*processor, options.saveStatePath); result.failed())
             return result;
 
-        std::cout << summary (outputTarget, input, output, renderer.getLatencySamples(), options) << std::endl;
+        std::cout << summary (outputTarget, input, output, renderer, options) << std::endl;
         return juce::Result::ok();
     }
 }

@@ -23,6 +23,9 @@ public:
     /** The latency the processor reports after prepare(). */
     int getLatencySamples() const;
 
+    /** The largest magnitude written by render(). */
+    float getPeak() const;
+
     /** Processes length samples of the source and writes length samples. With latency
         compensation the reported latency is cut from the start and made up for by
         flushing the tail with silence, so the output lines up with the input. */
@@ -44,4 +47,5 @@ private:
     const int numChannels;
     const double sampleRate;
     const int blockSize;
+    float peak = 0.0f;
 };
