@@ -158,6 +158,22 @@ namespace
         return text + ")";
     }
 
+    juce::Result resolveSettings (juce::AudioProcessor& processor, const juce::StringArray& assignments,
+                                  std::vector<ParameterSetting>& settings)
+    {
+        for (const auto& assignment : assignments)
+        {
+            ParameterSetting setting;
+
+            if (auto result = ParameterSetting::resolve (processor, assignment, setting); result.failed())
+                return result;
+
+            settings.push_back (setting);
+        }
+
+        return juce::Result::ok();
+    }
+
     juce::Result render (const RenderOptions& options)
     {
         std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
@@ -170,15 +186,8 @@ namespace
 
         std::vector<ParameterSetting> settings;
 
-        for (const auto& assignment : options.settings)
-        {
-            ParameterSetting setting;
-
-            if (auto result = ParameterSetting::resolve (*processor, assignment, setting); result.failed())
-                return result;
-
-            settings.push_back (setting);
-        }
+        if (auto result = resolveSettings (*processor, options.settings, settings); result.failed())
+            return result;
 
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
