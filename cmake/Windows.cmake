@@ -34,6 +34,8 @@ endfunction()
 if(TARGET Gravelin_VST3)
     gravelin_windows_use_libraries(Gravelin)
     gravelin_windows_link_static(Gravelin_VST3)
+    # Release ships without symbols: that halves the DLL; debugging happens natively.
+    target_link_options(Gravelin_VST3 PRIVATE $<$<CONFIG:Release>:-s>)
 
     # JUCE writes a version resource only for apps; the plug-in's comes from here.
     string(REPLACE "." "," GRAVELIN_RC_VERSION "${GRAVELIN_VERSION_NUMERIC}")

@@ -60,10 +60,26 @@ namespace
 
     void prepare (juce::AudioPluginInstance& instance, double sampleRate)
     {
+        // JUCE's host skips a preparation for an unchanged rate and block size.
+        instance.releaseResources();
         instance.setRateAndBufferSizeDetails (sampleRate, blockSize);
         instance.prepareToPlay (sampleRate, blockSize);
         // The latency reaches the host through an async restart.
         HostedPlugin::pumpMessages (50);
+    }
+
+    /** Silence through the plug-in until every smoothed value has reached its setting. */
+    void settle (juce::AudioPluginInstance& instance, int channels, double sampleRate)
+    {
+        constexpr double settleSeconds = 8.0;
+        juce::AudioBuffer<float> silence (channels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (auto remaining = (int) (settleSeconds * sampleRate); remaining > 0; remaining -= blockSize)
+        {
+            silence.clear();
+            instance.processBlock (silence, midi);
+        }
     }
 
     /** Plays the whole input and cuts the reported latency from the start, flushing the
@@ -139,10 +155,9 @@ namespace
         for (const auto& [index, value] : options.settings)
             setParameter (*instance, index, value);
 
-        // An empty block hands the changes over; preparing again reports their latency.
-        juce::AudioBuffer<float> empty (channels, 0);
-        juce::MidiBuffer midi;
-        instance->processBlock (empty, midi);
+        settle (*instance, channels, reader->sampleRate);
+        // Preparing again clears what settling left in the filters and delay lines,
+        // keeps the settled values and reports the settings' latency.
         prepare (*instance, reader->sampleRate);
 
         const auto output = process (*instance, input);

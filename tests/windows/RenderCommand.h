@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** Renders a file through the hosted plug-in with the steps and the command line of
-    the native gravelin-render, so that both outputs can be compared:
+/** Renders a file through the hosted plug-in with the steps (those of tools/render's
+    OfflineRenderer) and the command line of the native gravelin-render, so that both
+    outputs can be compared:
 
         render [--set ID=VALUE ...] [--state FILE] [--save-state FILE] IN.wav OUT.wav
 

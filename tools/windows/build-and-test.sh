@@ -58,12 +58,25 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Two prefixes: one never sees a display, one always does. A wineserver started
 # without a display keeps failing later runs that have one, and the other way round.
+# The headless one uses Wine's null graphics driver: JUCE (the plug-in's copy too)
+# needs its hidden message window for timers and async updates, and without a
+# driver no window can be created.
+headless_prefix="$build/wine-headless"
+if [[ ! -f "$headless_prefix/.graphics-null" ]]; then
+    env -u DISPLAY WINEPREFIX="$headless_prefix" wine reg add 'HKCU\Software\Wine\Drivers' \
+        /v Graphics /d null /f > /dev/null
+    WINEPREFIX="$headless_prefix" wineserver -w
+    touch "$headless_prefix/.graphics-null"
+fi
 headless() {
-    env -u DISPLAY WINEPREFIX="$build/wine-headless" timeout 600 wine "$host" "$(winpath "$plugin")" "$@"
+    env -u DISPLAY WINEPREFIX="$headless_prefix" timeout 600 wine "$host" "$(winpath "$plugin")" "$@"
 }
 displayed() {
     WINEPREFIX="$build/wine-display" timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
         wine "$host" "$(winpath "$plugin")" "$@"
+    local status=$?
+    WINEPREFIX="$build/wine-display" wineserver -w
+    return $status
 }
 
 check "host test under Wine" headless test --gtest_brief=1
