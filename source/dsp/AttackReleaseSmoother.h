@@ -21,9 +21,7 @@ struct AttackReleaseSmoother
         if (value == current)
             return;
 
-        // On audio the direction flips unpredictably, so the coefficient is
-        // picked by index rather than by a branch; only a NaN (neither above
-        // nor below) skips the update.
+        // On audio the direction flips unpredictably: index, don't branch.
         const double coefficients[] = { releaseCoefficient, attackCoefficient };
         const double coefficient = coefficients[value > current];
         if (value > current || value < current)
