@@ -1,0 +1,325 @@
+#include "Template01AudioProcessor.h"
+
+#include "editor/Template01AudioProcessorEditor.h"
+
+#include <cmath>
+
+namespace
+{
+enum class TextKind
+{
+    number,
+    onOff,
+    slope
+};
+
+struct ParameterSpec
+{
+    const char* id;
+    const char* name;
+    const char* label;
+    float min, max, step, defaultValue;
+    TextKind text;
+};
+
+// Registration order is the index order hosts see; never reorder.
+constexpr ParameterSpec parameterTable[] = {
+    { "INPUT_ID", "Input gain", " db", -48.0f, 48.0f, 0.1f, 0.0f, TextKind::number },
+    { "OUTPUT_ID", "Output gain", " db", -48.0f, 48.0f, 0.1f, 0.0f, TextKind::number },
+    { "BOOST_ID", "Mix", " %", 0.0f, 100.0f, 1.0f, 0.0f, TextKind::number },
+    { "FREQUENCY_ID", "Frequency", " hz", 20.0f, 320.0f, 1.0f, 170.0f, TextKind::number },
+    { "DRIVE_ID", "Drive", " %", 0.0f, 100.0f, 1.0f, 50.0f, TextKind::number },
+    { "TONE_ID", "Tone", " %", 0.0f, 100.0f, 1.0f, 50.0f, TextKind::number },
+    { "POSITION_ID", "Position", " ms", -50.0f, 50.0f, 1.0f, 0.0f, TextKind::number },
+    { "POSITION_ACTIVE_ID", "Position active", " ms", 0.0f, 1.0f, 1.0f, 0.0f, TextKind::onOff },
+    { "STYLE_ID", "Style", "", 0.0f, 3.0f, 1.0f, 1.0f, TextKind::slope },
+    { "LINK_ID", "Link", "", 0.0f, 1.0f, 1.0f, 0.0f, TextKind::onOff },
+    { "SOLO_ID", "Solo", "", 0.0f, 1.0f, 1.0f, 0.0f, TextKind::onOff },
+};
+
+juce::String onOffToText (float value)
+{
+    return value < 0.5f ? "off" : "on";
+}
+
+float textToOnOff (const juce::String& text)
+{
+    return text == "off" ? 0.0f : 1.0f;
+}
+
+juce::String slopeToText (float value)
+{
+    if (value < 0.5f)
+        return "6db";
+    if (value < 1.5f)
+        return "12db";
+    if (value < 2.5f)
+        return "24db";
+    return "48db";
+}
+
+float textToSlope (const juce::String& text)
+{
+    if (text == "6db")
+        return 0.0f;
+    if (text == "12db")
+        return 1.0f;
+    if (text == "24db")
+        return 2.0f;
+    return 3.0f;
+}
+
+// trunc() as an int; values outside int (only NaN can reach here) select no slope.
+int truncToInt (double v) noexcept
+{
+    return std::isfinite (v) && std::abs (v) < 1.0e9 ? static_cast<int> (v) : -1;
+}
+
+// Restored values that are not finite return their parameter to its default.
+void dropNonFiniteValues (juce::ValueTree& tree)
+{
+    for (auto child : tree)
+    {
+        if (child.hasProperty ("value") && ! std::isfinite (static_cast<double> (child.getProperty ("value"))))
+            child.removeProperty ("value", nullptr);
+    }
+}
+} // namespace
+
+Template01AudioProcessor::Template01AudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterManager (*this, this)
+{
+    registerParameters();
+    parameterManager.valueTreeState.state = juce::ValueTree (juce::Identifier (stateId));
+    bypassDelay.setDelayMs (50);
+    startTimer (20);
+}
+
+Template01AudioProcessor::~Template01AudioProcessor()
+{
+    stopTimer();
+}
+
+void Template01AudioProcessor::registerParameters()
+{
+    for (const auto& p : parameterTable)
+    {
+        std::function<juce::String (float)> toText;
+        std::function<float (const juce::String&)> fromText;
+        if (p.text == TextKind::onOff)
+        {
+            toText = onOffToText;
+            fromText = textToOnOff;
+        }
+        else if (p.text == TextKind::slope)
+        {
+            toText = slopeToText;
+            fromText = textToSlope;
+        }
+        parameterManager.addNew (p.id, p.name, p.label, { p.min, p.max, p.step }, p.defaultValue, toText, fromText);
+    }
+}
+
+const juce::String Template01AudioProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+void Template01AudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    parameterManager.dispatchPendingChanges();
+    chain.prepare (sampleRate);
+    bypassDelay.prepare (sampleRate);
+    reportLatency();
+    inputGain.prepare (sampleRate);
+    outputGain.prepare (sampleRate);
+    valueTracker.prepare (sampleRate);
+}
+
+void Template01AudioProcessor::releaseResources()
+{
+}
+
+void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    parameterManager.dispatchPendingChanges();
+
+    if (buffer.getNumChannels() == 0)
+        return;
+
+    const bool stereo = getTotalNumInputChannels() == 2 && getTotalNumOutputChannels() == 2
+                        && buffer.getNumChannels() >= 2;
+    float* left = buffer.getWritePointer (0);
+    float* right = stereo ? buffer.getWritePointer (1) : nullptr;
+    const bool feedBypass = chain.getLatencySamples() > 0;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        double xL = left[i];
+        double xR = right != nullptr ? right[i] : 0.0;
+
+        if (feedBypass)
+        {
+            double bL = xL, bR = xR;
+            bypassDelay.process (bL, bR);
+        }
+
+        inputGain.process (xL, xR);
+        chain.process (xL, xR);
+        outputGain.process (xL, xR);
+        valueTracker.push (ValueTracker::normalise (chain.getWetLevelDb (0)),
+                           ValueTracker::normalise (chain.getWetLevelDb (1)));
+
+        left[i] = static_cast<float> (xL);
+        if (right != nullptr)
+            right[i] = static_cast<float> (xR);
+    }
+}
+
+// While the position stage is on the host compensates its latency even when
+// bypassed, so the bypassed signal is delayed by the same dry-path delay.
+void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    parameterManager.dispatchPendingChanges();
+
+    if (buffer.getNumChannels() == 0 || chain.getLatencySamples() == 0)
+        return;
+
+    const bool stereo = getTotalNumInputChannels() == 2 && getTotalNumOutputChannels() == 2
+                        && buffer.getNumChannels() >= 2;
+    float* left = buffer.getWritePointer (0);
+    float* right = stereo ? buffer.getWritePointer (1) : nullptr;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        double xL = left[i];
+        double xR = right != nullptr ? right[i] : 0.0;
+        bypassDelay.process (xL, xR);
+        left[i] = static_cast<float> (xL);
+        if (right != nullptr)
+            right[i] = static_cast<float> (xR);
+    }
+}
+
+double Template01AudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool Template01AudioProcessor::acceptsMidi() const { return false; }
+bool Template01AudioProcessor::producesMidi() const { return false; }
+bool Template01AudioProcessor::hasEditor() const { return true; }
+int Template01AudioProcessor::getNumPrograms() { return 1; }
+int Template01AudioProcessor::getCurrentProgram() { return 0; }
+void Template01AudioProcessor::setCurrentProgram (int) {}
+const juce::String Template01AudioProcessor::getProgramName (int) { return {}; }
+void Template01AudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorEditor* Template01AudioProcessor::createEditor()
+{
+    return new Template01AudioProcessorEditor (*this);
+}
+
+void Template01AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState brings every "value" up to date first, so a save right after
+    // automation from another thread does not store stale values.
+    if (auto xml = parameterManager.valueTreeState.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void Template01AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return;
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return;
+
+    // Invalid UTF-8 would make the decoder read past the end of the host's data.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const int textBytes = juce::jmin (sizeInBytes - 8, length);
+    if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return;
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, textBytes));
+    if (xml == nullptr || ! xml->hasTagName (stateId))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    dropNonFiniteValues (tree);
+    parameterManager.valueTreeState.replaceState (tree);
+}
+
+bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (in.size() == 0 || out.size() == 0)
+        return false;
+    if (in != juce::AudioChannelSet::mono() && in != juce::AudioChannelSet::stereo())
+        return false;
+    return out == in;
+}
+
+void Template01AudioProcessor::handleParameterChange (juce::String parameterID)
+{
+    const double v = getParameterValue (parameterID);
+
+    if (parameterID == "INPUT_ID")
+        inputGain.setGainDb (v);
+    else if (parameterID == "OUTPUT_ID")
+        outputGain.setGainDb (v);
+    else if (parameterID == "BOOST_ID")
+        chain.setMix (v);
+    else if (parameterID == "FREQUENCY_ID")
+        chain.setFrequency (v);
+    else if (parameterID == "DRIVE_ID")
+        chain.setDrive (v);
+    else if (parameterID == "TONE_ID")
+        chain.setTone (v);
+    else if (parameterID == "POSITION_ID")
+        chain.setPosition (v);
+    else if (parameterID == "POSITION_ACTIVE_ID")
+    {
+        chain.setPositionActive (v != 0.0);
+        pendingLatency.store (chain.getLatencySamples());
+    }
+    else if (parameterID == "STYLE_ID")
+        chain.setStyle (truncToInt (v));
+    else if (parameterID == "SOLO_ID")
+        chain.setSolo (v != 0.0);
+    else if (parameterID == "LINK_ID")
+        chain.setLink (v != 0.0);
+}
+
+float Template01AudioProcessor::getParameterValue (juce::String parameterID) const
+{
+    return parameterManager.getValue (parameterID);
+}
+
+void Template01AudioProcessor::reportLatency()
+{
+    const int latency = chain.getLatencySamples();
+    pendingLatency.store (latency);
+    setLatencySamples (latency);
+}
+
+void Template01AudioProcessor::timerCallback()
+{
+    const int latency = pendingLatency.load();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Template01AudioProcessor();
+}

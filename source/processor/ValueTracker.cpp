@@ -1,0 +1,43 @@
+#include "ValueTracker.h"
+
+#include <algorithm>
+
+ValueTracker::ValueTracker()
+{
+    for (auto& b : ballistics)
+    {
+        b.logConstant = -4.605;
+        b.setAttack (0.0);
+        b.setRelease (5000.0);
+    }
+}
+
+void ValueTracker::prepare (double sampleRate) noexcept
+{
+    for (auto& b : ballistics)
+        b.setSampleRate (sampleRate);
+}
+
+void ValueTracker::push (double left, double right) noexcept
+{
+    const double inputs[2] = { left, right };
+    for (size_t c = 0; c < 2; ++c)
+    {
+        double v = inputs[c];
+        ballistics[c].process (v);
+        // A plain atomic store: the reader only needs a whole, recent value.
+        levels[c].store (ballistics[c].current, std::memory_order_relaxed);
+    }
+}
+
+float ValueTracker::getLevel (int channel)
+{
+    if (channel != 0 && channel != 1)
+        return 0.0f;
+    return static_cast<float> (levels[(size_t) channel].load (std::memory_order_relaxed));
+}
+
+double ValueTracker::normalise (double levelDb) noexcept
+{
+    return 1.0 - std::min (levelDb, 0.0) / -48.0;
+}

@@ -1,0 +1,94 @@
+#include "ProcessorFixture.h"
+#include "RealtimeGuard.h"
+
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace
+{
+bool guardAvailable()
+{
+    return realtime_guard::isAvailable();
+}
+} // namespace
+
+TEST (RealtimeGuard, SeesHeapAndLocksOnTheArmedThreadOnly)
+{
+    if (! guardAvailable())
+        GTEST_SKIP() << "sanitizer build owns malloc";
+
+    realtime_guard::Counts total;
+    std::mutex m;
+    {
+        realtime_guard::Scope scope (total);
+        auto* p = new int (3);
+        delete p;
+        m.lock();
+        m.unlock();
+    }
+    EXPECT_EQ (total.allocations, 1);
+    EXPECT_EQ (total.frees, 1);
+    EXPECT_EQ (total.blockingLocks, 1);
+
+    realtime_guard::Counts other;
+    realtime_guard::Scope scope (other);
+    std::thread ([] { delete new int (4); }).join();
+    EXPECT_EQ (other.allocations, 0);
+}
+
+using RealtimeSafety = ProcessorFixture;
+
+// Automation arrives from another thread and, as some wrappers deliver it, from
+// the audio thread just before the callback; position and style switch often.
+TEST_F (RealtimeSafety, AudioCallbackNeverAllocatesFreesOrBlocks)
+{
+    if (! guardAvailable())
+        GTEST_SKIP() << "sanitizer build owns malloc";
+
+    prepare (48000.0, 64);
+    auto& params = processor.getParameters();
+    std::atomic<bool> running { true };
+    std::thread automation ([&] {
+        std::mt19937 rng (7);
+        while (running)
+        {
+            params[(int) (rng() % 11)]->setValueNotifyingHost ((float) (rng() % 1000) / 999.0f);
+            std::this_thread::yield();
+        }
+    });
+
+    std::mt19937 rng (11);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    realtime_guard::Counts total;
+    auto* positionActive = processor.parameterManager.valueTreeState.getParameter ("POSITION_ACTIVE_ID");
+    auto* style = processor.parameterManager.valueTreeState.getParameter ("STYLE_ID");
+
+    for (int block = 0; block < 4000; ++block)
+    {
+        if (block % 50 == 0)
+            positionActive->setValueNotifyingHost (block % 100 == 0 ? 1.0f : 0.0f);
+        if (block % 30 == 0)
+            style->setValueNotifyingHost ((float) (rng() % 4) / 3.0f);
+        params[(int) (rng() % 11)]->setValueNotifyingHost ((float) (rng() % 1000) / 999.0f);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (c, i, (float) ((int) (rng() % 2001) - 1000) / 1000.0f);
+
+        realtime_guard::Scope scope (total);
+        if (block % 500 < 20)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+        processor.parameterManager.parameterChanged ("DRIVE_ID", 0.0f);
+    }
+    running = false;
+    automation.join();
+
+    EXPECT_EQ (total.allocations, 0);
+    EXPECT_EQ (total.frees, 0);
+    EXPECT_EQ (total.blockingLocks, 0);
+}
