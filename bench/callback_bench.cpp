@@ -1,1 +1,53 @@
+#include "processor/Template01AudioProcessor.h"
+
 #include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+void setParameter (Template01AudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.parameterManager.valueTreeState.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+// The whole audio callback (gains, chain, meter step) on a stereo block of noise.
+// Reports items = stereo sample pairs; "realtime" is how many times faster than real time.
+void callback (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    Template01AudioProcessor processor;
+    setParameter (processor, "BOOST_ID", 50.0f);
+    setParameter (processor, "STYLE_ID", (float) state.range (1));
+    setParameter (processor, "POSITION_ACTIVE_ID", (float) state.range (2));
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
+    std::mt19937 rng (1);
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            noise.setSample (c, i, dist (rng));
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (noise, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const double pairs = (double) state.iterations() * blockSize;
+    state.SetItemsProcessed ((int64_t) pairs);
+    state.counters["realtime"] = benchmark::Counter (pairs / sampleRate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (callback)
+    ->ArgNames ({ "block", "style", "position" })
+    ->ArgsProduct ({ { 64, 512 }, { 1, 3 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);

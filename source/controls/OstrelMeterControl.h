@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Two-row tick meter with peak hold; reads its levels from a ValueSetter. */
+/** Two-channel tick meter: the left channel hangs from the top edge, the right one stands on
+    the bottom edge, with a numbered scale between them. Keeps a peak-hold tick per channel
+    until the meter is clicked. Levels are smoothed by the source, not here. */
 class OstrelMeterControl : public juce::Component,
                            private juce::Timer
 {
@@ -15,11 +17,28 @@ public:
         virtual float getLevel (int channel) = 0;
     };
 
+    /** The source must outlive the meter. */
     explicit OstrelMeterControl (ValueSetter& source);
     ~OstrelMeterControl() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
 
 private:
     void timerCallback() override;
 
     ValueSetter& levelSource;
+
+public:
+    juce::Font font;
+    juce::Colour inactiveColour = juce::Colour::fromString ("FF464647");
+    juce::Colour activeColour = juce::Colour::fromString ("FFD40067");
+    juce::Colour peakColour = juce::Colour::fromString ("FFFF8CC4");
+    juce::Colour markColour = juce::Colour::fromString ("FFE8E9EB");
+    juce::Colour scaleColour = juce::Colour::fromString ("FFE8E9EB").withAlpha ((juce::uint8) 0x99);
+
+private:
+    int peakHold[2] = { 0, 0 };
 };

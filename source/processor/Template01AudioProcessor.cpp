@@ -75,6 +75,26 @@ int truncToInt (double v) noexcept
     return std::isfinite (v) && std::abs (v) < 1.0e9 ? static_cast<int> (v) : -1;
 }
 
+// The XML parser recurses per nesting level, so a crafted blob of deeply nested
+// elements would overflow the stack; our own states nest two levels deep.
+bool nestsDeeperThan (const char* text, int length, int limit) noexcept
+{
+    int depth = 0;
+    for (int i = 0; i + 1 < length; ++i)
+    {
+        if (text[i] == '<' && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')
+        {
+            if (++depth > limit)
+                return true;
+        }
+        else if ((text[i] == '<' && text[i + 1] == '/') || (text[i] == '/' && text[i + 1] == '>'))
+        {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // Restored values that are not finite return their parameter to its default.
 void dropNonFiniteValues (juce::ValueTree& tree)
 {
@@ -242,7 +262,7 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     // Invalid UTF-8 would make the decoder read past the end of the host's data.
     const auto* text = static_cast<const char*> (data) + 8;
     const int textBytes = juce::jmin (sizeInBytes - 8, length);
-    if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
+    if (! juce::CharPointer_UTF8::isValidString (text, textBytes) || nestsDeeperThan (text, textBytes, 64))
         return;
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text, textBytes));

@@ -95,7 +95,8 @@ TEST_F (Processor, LatencyFollowsThePositionStageAndTheSampleRate)
     EXPECT_EQ (processor.getLatencySamples(), 0);
 
     set ("POSITION_ACTIVE_ID", 1.0f);
-    process ({ std::vector<float> (0), std::vector<float> (0) });
+    process ({ std::vector<float> (64), std::vector<float> (64) });
+    EXPECT_EQ (processor.getLatencySamples(), 0) << "reported from the message thread, not the audio thread";
     pumpMessages();
     EXPECT_EQ (processor.getLatencySamples(), 2205);
 

@@ -8,6 +8,9 @@
 
 namespace
 {
+// Keeps the compiler from eliding the probe allocations.
+int* volatile sink = nullptr;
+
 bool guardAvailable()
 {
     return realtime_guard::isAvailable();
@@ -23,8 +26,8 @@ TEST (RealtimeGuard, SeesHeapAndLocksOnTheArmedThreadOnly)
     std::mutex m;
     {
         realtime_guard::Scope scope (total);
-        auto* p = new int (3);
-        delete p;
+        sink = new int (3);
+        delete sink;
         m.lock();
         m.unlock();
     }
@@ -32,10 +35,23 @@ TEST (RealtimeGuard, SeesHeapAndLocksOnTheArmedThreadOnly)
     EXPECT_EQ (total.frees, 1);
     EXPECT_EQ (total.blockingLocks, 1);
 
-    realtime_guard::Counts other;
-    realtime_guard::Scope scope (other);
-    std::thread ([] { delete new int (4); }).join();
-    EXPECT_EQ (other.allocations, 0);
+    std::atomic<bool> go { false }, done { false };
+    std::thread other ([&] {
+        while (! go)
+            std::this_thread::yield();
+        sink = new int (4);
+        delete sink;
+        done = true;
+    });
+    realtime_guard::Counts quiet;
+    {
+        realtime_guard::Scope scope (quiet);
+        go = true;
+        while (! done)
+            std::this_thread::yield();
+    }
+    other.join();
+    EXPECT_EQ (quiet.allocations, 0);
 }
 
 using RealtimeSafety = ProcessorFixture;
@@ -65,6 +81,7 @@ TEST_F (RealtimeSafety, AudioCallbackNeverAllocatesFreesOrBlocks)
     realtime_guard::Counts total;
     auto* positionActive = processor.parameterManager.valueTreeState.getParameter ("POSITION_ACTIVE_ID");
     auto* style = processor.parameterManager.valueTreeState.getParameter ("STYLE_ID");
+    const juce::String drive ("DRIVE_ID");
 
     for (int block = 0; block < 4000; ++block)
     {
@@ -83,7 +100,7 @@ TEST_F (RealtimeSafety, AudioCallbackNeverAllocatesFreesOrBlocks)
             processor.processBlockBypassed (buffer, midi);
         else
             processor.processBlock (buffer, midi);
-        processor.parameterManager.parameterChanged ("DRIVE_ID", 0.0f);
+        processor.parameterManager.parameterChanged (drive, 0.0f);
     }
     running = false;
     automation.join();

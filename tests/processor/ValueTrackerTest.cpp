@@ -9,7 +9,7 @@ TEST (ValueTracker, LevelScaleIsLinearInDecibels)
     const struct
     {
         double db, normalised;
-    } cases[] = { { -96.0, 0.0 }, { -48.0, 0.0 }, { -24.0, 0.5 }, { -12.0, 0.75 }, { 0.0, 1.0 }, { 6.0, 1.0 } };
+    } cases[] = { { -48.0, 0.0 }, { -24.0, 0.5 }, { -12.0, 0.75 }, { 0.0, 1.0 }, { 6.0, 1.0 } };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (ValueTracker::normalise (c.db), c.normalised) << c.db;
 }

@@ -1,0 +1,120 @@
+#include "OstrelRotaryControl.h"
+
+namespace
+{
+constexpr float threeQuarterPi = juce::MathConstants<float>::pi * 0.75f;
+
+void fillPie (juce::Graphics& g, juce::Rectangle<float> square, float from, float to)
+{
+    juce::Path pie;
+    pie.addPieSegment (square, from, to, 0.0f);
+    g.fillPath (pie);
+}
+}
+
+OstrelRotaryControl::OstrelRotaryControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    : valueTreeState (state),
+      parameterId (id),
+      attachment (valueTreeState, parameterId, *this)
+{
+    setLookAndFeel (&lookAndFeel);
+    setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    valueEditor.install (*this, *this, valueTreeState, parameterId);
+}
+
+OstrelRotaryControl::~OstrelRotaryControl()
+{
+    setLookAndFeel (nullptr);
+}
+
+void OstrelRotaryControl::setFont (juce::Font font, int height)
+{
+    font.setHeight ((float) height);
+    lookAndFeel.font = font;
+    valueEditor.setFont (font);
+}
+
+void OstrelRotaryControl::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    if (valueEditor.getBounds().contains (e.x, e.y))
+        valueEditor.open (getValue(), lookAndFeel.decimalPlaces);
+    else
+        juce::Slider::mouseDoubleClick (e);
+}
+
+void OstrelRotaryControl::resized()
+{
+    juce::Slider::resized();
+
+    auto w = getWidth();
+    auto h = getHeight();
+    auto fh = (int) valueEditor.getFont().getHeight();
+    valueEditor.setBounds (w / 2 - w / 3 + 2, h / 2 - fh / 2, (int) (w / 1.5 - 2), fh + 1);
+}
+
+double OstrelRotaryControl::proportionOfLengthToValue (double proportion)
+{
+    return juce::Slider::proportionOfLengthToValue (inverted ? 1.0 - proportion : proportion);
+}
+
+double OstrelRotaryControl::valueToProportionOfLength (double value)
+{
+    auto proportion = juce::Slider::valueToProportionOfLength (value);
+    return inverted ? 1.0 - proportion : proportion;
+}
+
+void OstrelRotaryControl::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    valueEditor.apply (valueTreeState, parameterId);
+}
+
+void OstrelRotaryControl::textEditorFocusLost (juce::TextEditor&)
+{
+    valueEditor.apply (valueTreeState, parameterId);
+}
+
+juce::CaretComponent* OstrelRotaryControl::OstrelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return OstrelValueEditor::createCaret (keyFocusOwner);
+}
+
+void OstrelRotaryControl::OstrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                                               float sliderPos, float, float, juce::Slider& slider)
+{
+    auto w = (float) width;
+    auto h = (float) height;
+    auto cx = (float) x + w * 0.5f;
+    auto cy = (float) y + h * 0.5f;
+    auto d = juce::jmin (w, h);
+    juce::Rectangle<float> knob (cx - d / 2.0f, cy - d / 2.0f, d, d);
+
+    g.setColour (trackColour);
+    fillPie (g, knob, -threeQuarterPi, threeQuarterPi);
+
+    auto s = sliderPos * 4.712389f;
+    auto from = arcFromCentre ? 0.0f : (arcReversed ? threeQuarterPi : -threeQuarterPi);
+    auto to = arcReversed ? threeQuarterPi - s : s - threeQuarterPi;
+    g.setColour (valueArcColour);
+    fillPie (g, knob, from, to);
+
+    if (arcFromCentre)
+    {
+        g.setColour (juce::Colour (0xFFE8E9EB));
+
+        if (cy > 0.0f)
+            g.fillRect ((float) (int) cx, 0.0f, 1.0f, cy);
+    }
+
+    auto d2 = d - (float) ringWidth;
+    g.setColour (juce::Colour::fromString ("FF3B032D"));
+    fillPie (g, { cx - d2 / 2.0f, cy - d2 / 2.0f, d2, d2 }, -juce::MathConstants<float>::pi, juce::MathConstants<float>::pi);
+
+    g.setFont (font);
+    g.setColour (juce::Colour::fromString ("FFE8E9EB").withAlpha (valueTextAlpha));
+    g.drawText (slider.getTextFromValue (slider.getValue()),
+                juce::Rectangle<float> ((float) x, (float) y + 2.0f, w, juce::jmax (0.0f, h - 2.0f)),
+                juce::Justification::centred, false);
+}

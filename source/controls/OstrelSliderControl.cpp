@@ -1,0 +1,101 @@
+#include "OstrelSliderControl.h"
+
+OstrelSliderControl::OstrelSliderControl (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    : valueTreeState (state),
+      parameterId (id),
+      attachment (valueTreeState, parameterId, *this)
+{
+    setLookAndFeel (&lookAndFeel);
+    setSliderStyle (juce::Slider::LinearVertical);
+    setSliderSnapsToMousePosition (false);
+    valueEditor.install (*this, *this, valueTreeState, parameterId);
+}
+
+OstrelSliderControl::~OstrelSliderControl()
+{
+    setLookAndFeel (nullptr);
+}
+
+void OstrelSliderControl::setFont (juce::Font font)
+{
+    font.setHeight (14.0f);
+    lookAndFeel.font = font;
+    valueEditor.setFont (font);
+}
+
+void OstrelSliderControl::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    auto w = getWidth();
+    auto fh = (int) valueEditor.getFont().getHeight();
+    auto ty = (int) getPositionOfValue (getValue());
+    juce::Rectangle<int> onThumb ((int) ((float) w * 0.5f) - (w - 8) / 2, ty - fh / 2, w - 8, fh);
+
+    if (onThumb.contains (e.x, e.y))
+    {
+        valueEditor.setBounds (onThumb);
+        valueEditor.open (getValue(), 1);
+    }
+    else if (isEnabled())
+    {
+        juce::Slider::mouseDoubleClick (e);
+    }
+}
+
+void OstrelSliderControl::resized()
+{
+    juce::Slider::resized();
+
+    auto w = getWidth();
+    auto fh = (int) valueEditor.getFont().getHeight();
+    auto ty = (int) getPositionOfValue (getValue());
+    valueEditor.setBounds ((int) ((float) w * 0.5f) - w / 2, ty - fh / 2, w, fh);
+}
+
+void OstrelSliderControl::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    valueEditor.apply (valueTreeState, parameterId);
+}
+
+void OstrelSliderControl::textEditorFocusLost (juce::TextEditor&)
+{
+    valueEditor.apply (valueTreeState, parameterId);
+}
+
+juce::CaretComponent* OstrelSliderControl::OstrelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return OstrelValueEditor::createCaret (keyFocusOwner);
+}
+
+int OstrelSliderControl::OstrelLookAndFeel::getSliderThumbRadius (juce::Slider&)
+{
+    return thumbHeight / 2;
+}
+
+void OstrelSliderControl::OstrelLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                                               float sliderPos, float, float,
+                                                               juce::Slider::SliderStyle, juce::Slider& slider)
+{
+    auto cx = (int) ((float) width * 0.5f + (float) x);
+    auto ty = (int) sliderPos;
+    auto cy = (int) ((float) height * 0.5f + (float) y);
+
+    juce::Path line;
+    line.startNewSubPath ((float) cx, (float) cy);
+    line.lineTo ((float) cx, (float) ty);
+    g.setColour (trackColour);
+    g.strokePath (line, juce::PathStrokeType ((float) trackWidth, juce::PathStrokeType::curved,
+                                              juce::PathStrokeType::rounded));
+
+    auto left = cx - width / 2 + 1;
+    auto thumbTop = ty - thumbHeight / 2;
+    auto thumbWidth = juce::jmax (0, width - 2);
+    auto innerHeight = juce::jmax (0, thumbHeight - 2);
+    g.setColour (thumbColour);
+    g.fillRoundedRectangle ((float) left, (float) (thumbTop + 1), (float) thumbWidth, (float) innerHeight,
+                            (float) (thumbHeight / 2));
+
+    g.setFont (font);
+    g.setColour (juce::Colour::fromString ("FFE8E9EB"));
+    g.drawText (juce::String (slider.getValue(), 1), left, thumbTop + 2, thumbWidth, juce::jmax (0, innerHeight - 1),
+                juce::Justification::centred, false);
+}

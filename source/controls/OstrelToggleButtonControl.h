@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** On/off switch bound to a parameter by ID: a light panel with a centred word and a dot
+    after it that lights up when on. */
+class OstrelToggleButtonControl : public juce::ToggleButton
+{
+public:
+    class OstrelLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+        juce::Font font;
+    };
+
+    OstrelToggleButtonControl (juce::AudioProcessorValueTreeState& state, const juce::String& id);
+    ~OstrelToggleButtonControl() override;
+
+    /** Font of the button text; the height is always 19. */
+    void setFont (juce::Font font);
+
+private:
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    juce::String parameterId;
+    juce::AudioProcessorValueTreeState::ButtonAttachment attachment;
+
+public:
+    OstrelLookAndFeel lookAndFeel;
+};

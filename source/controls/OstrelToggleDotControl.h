@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** On/off switch bound to a parameter by ID, shown only as a dot touching its right edge. */
+class OstrelToggleDotControl : public juce::ToggleButton
+{
+public:
+    class OstrelLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    };
+
+    OstrelToggleDotControl (juce::AudioProcessorValueTreeState& state, const juce::String& id);
+    ~OstrelToggleDotControl() override;
+
+private:
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    juce::String parameterId;
+    juce::AudioProcessorValueTreeState::ButtonAttachment attachment;
+
+public:
+    OstrelLookAndFeel lookAndFeel;
+};

@@ -1,0 +1,60 @@
+#include "OstrelValueEditor.h"
+
+OstrelValueEditor::OstrelValueEditor()
+{
+    setColour (outlineColourId, juce::Colour (0x00FFFFFF));
+    setColour (focusedOutlineColourId, juce::Colour (0x00FFFFFF));
+    setColour (textColourId, juce::Colour (0xFFFFFFFF));
+    setColour (highlightedTextColourId, juce::Colour (0xFFFFFFFF));
+    setColour (highlightColourId, juce::Colour::fromString ("FFFFFF").withAlpha ((juce::uint8) 0x73));
+    setColour (backgroundColourId, juce::Colour::fromString ("FF3B032D"));
+    setJustification (juce::Justification::centred);
+    setInputFilter (new LengthAndCharacterRestriction (6, "-.0987654321"), true);
+    setMultiLine (false);
+    setReadOnly (false);
+    setWantsKeyboardFocus (true);
+    setSelectAllWhenFocused (true);
+}
+
+void OstrelValueEditor::install (juce::Slider& owner, juce::TextEditor::Listener& listener,
+                                 juce::AudioProcessorValueTreeState& state, const juce::String& parameterId)
+{
+    owner.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    owner.setWantsKeyboardFocus (true);
+
+    if (auto* parameter = state.getParameter (parameterId))
+    {
+        auto defaultValue = parameter->getNormalisableRange().convertFrom0to1 (parameter->getDefaultValue());
+        owner.setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
+    }
+
+    owner.addAndMakeVisible (*this);
+    setVisible (false);
+    addListener (&listener);
+}
+
+void OstrelValueEditor::open (double value, int decimalPlaces)
+{
+    setVisible (true);
+    setText (juce::String (value, decimalPlaces), juce::dontSendNotification);
+    grabKeyboardFocus();
+}
+
+void OstrelValueEditor::apply (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    if (auto* parameter = state.getParameter (id))
+    {
+        auto range = parameter->getNormalisableRange();
+        auto typed = (float) getText().getDoubleValue();
+        parameter->setValueNotifyingHost (range.convertTo0to1 (typed));
+    }
+
+    setVisible (false);
+}
+
+juce::CaretComponent* OstrelValueEditor::createCaret (juce::Component* keyFocusOwner)
+{
+    auto* caret = new juce::CaretComponent (keyFocusOwner);
+    caret->setColour (juce::CaretComponent::caretColourId, juce::Colour (0xFFFFFFFF));
+    return caret;
+}

@@ -1,0 +1,17 @@
+#include "SlopeBlender.h"
+
+SlopeBlender::SlopeBlender() noexcept
+{
+    for (auto& weight : weights)
+    {
+        weight.setMode (1);
+        weight.setTime (50.0);
+        weight.setCurrent (0.0);
+    }
+}
+
+void SlopeBlender::setSampleRate (double sampleRate) noexcept
+{
+    for (auto& weight : weights)
+        weight.setSampleRate (sampleRate);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Flush.h"
+
+/** One-pole smoother: each step covers a fixed fraction of the distance to the
+    target, so that after timeMs only exp (logConstant) of a step is left. */
+class Smoother
+{
+public:
+    virtual ~Smoother() = default;
+
+    void updateCoefficient() noexcept;
+    void setSampleRate (double newSampleRate) noexcept;
+    void setTime (double newTimeMs) noexcept;
+
+    /** 0: one time constant (63.3 % covered), 1: 99 % covered; the coefficient
+        is recomputed only by updateCoefficient or setTime. */
+    void setMode (int mode) noexcept;
+    void setCurrent (double value) noexcept { current = value; }
+
+    /** Takes the target in value and returns the smoothed value in it;
+        false (and nothing changed) once the target is reached. */
+    bool process (double& value) noexcept
+    {
+        if (value == current)
+            return false;
+
+        current = flushSubnormal ((value - current) * coefficient + current);
+        value = current;
+        return true;
+    }
+
+    double sampleRate = 44100.0;
+    double timeMs = 500.0;
+    double coefficient = 1.0;
+    double current = 0.0;
+    double logConstant = -4.605;
+};

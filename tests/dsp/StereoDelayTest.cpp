@@ -1,0 +1,144 @@
+#include "dsp/StereoDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::vector<double> noise (int length)
+{
+    std::mt19937 generator (7);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    std::vector<double> samples ((size_t) length);
+    for (auto& s : samples)
+        s = uniform (generator);
+    return samples;
+}
+
+StereoDelay makeDelay (int ms, double sampleRate)
+{
+    StereoDelay delay;
+    delay.setDelayMs (ms);
+    delay.prepare (sampleRate);
+    return delay;
+}
+
+// Runs the delay on x (left) and -x (right) and returns the left output.
+std::vector<double> run (StereoDelay& delay, const std::vector<double>& x)
+{
+    std::vector<double> out;
+    for (double sample : x)
+    {
+        double left = sample, right = -sample;
+        delay.process (left, right);
+        EXPECT_EQ (right, -left);
+        out.push_back (left);
+    }
+    return out;
+}
+
+// With a ramp as input the linear interpolation is exact, so input minus output
+// is the delay in samples.
+double measuredDelay (StereoDelay& delay, double& time)
+{
+    double left = time, right = time;
+    delay.process (left, right);
+    return time++ - left;
+}
+}
+
+TEST (StereoDelay, AlignsByWholeSamples)
+{
+    struct Case { int ms; double sampleRate; int expectedSamples; };
+    const Case cases[] = { { 0, 44100.0, 0 }, { 50, 44100.0, 2205 }, { 50, 48000.0, 2400 }, { 100, 96000.0, 9600 } };
+
+    const auto x = noise (20000);
+    for (const auto& c : cases)
+    {
+        auto delay = makeDelay (c.ms, c.sampleRate);
+        EXPECT_EQ (delay.getDelaySamples(), c.expectedSamples);
+
+        const auto out = run (delay, x);
+        for (size_t n = 0; n < x.size(); ++n)
+            ASSERT_EQ (out[n], n < (size_t) c.expectedSamples ? 0.0 : x[n - (size_t) c.expectedSamples]) << c.ms << " ms at " << c.sampleRate << ", sample " << n;
+    }
+}
+
+TEST (StereoDelay, InterpolatesAFractionalDelay)
+{
+    // 1 ms at 48250 Hz is 48.25 samples.
+    auto delay = makeDelay (1, 48250.0);
+    const auto x = noise (1000);
+    const auto out = run (delay, x);
+
+    for (size_t n = 49; n < x.size(); ++n)
+        EXPECT_NEAR (out[n], 0.75 * x[n - 48] + 0.25 * x[n - 49], 1.0e-12);
+}
+
+TEST (StereoDelay, GlidesOneTimeConstantIn250MsWithoutAJump)
+{
+    auto delay = makeDelay (50, 44100.0);
+    double time = 0.0;
+    for (int n = 0; n < 4410; ++n)
+        measuredDelay (delay, time);
+    ASSERT_EQ (measuredDelay (delay, time), 2205.0);
+
+    delay.setDelayMs (0);
+    double previous = 2205.0, largestChange = 0.0, d = 0.0;
+    for (int n = 0; n < 11025; ++n)
+    {
+        d = measuredDelay (delay, time);
+        largestChange = std::max (largestChange, std::abs (d - previous));
+        previous = d;
+    }
+
+    EXPECT_NEAR (d, 2205.0 * 0.367, 2205.0 * 1.0e-3);
+    EXPECT_LT (largestChange, 0.25);
+}
+
+TEST (StereoDelay, GlideSettlesAHairShortOfItsTarget)
+{
+    auto delay = makeDelay (0, 44100.0);
+    delay.setDelayMs (50);
+    const auto x = noise (441000);
+    const auto out = run (delay, x);
+
+    for (size_t n = x.size() - 1000; n < x.size(); ++n)
+        EXPECT_NEAR (out[n], x[n - 2205], 1.0e-8);
+}
+
+TEST (StereoDelay, PrepareClearsTheBuffersAndStartsAtTheTarget)
+{
+    auto delay = makeDelay (50, 44100.0);
+    run (delay, noise (5000));
+
+    delay.prepare (48000.0);
+    EXPECT_EQ (delay.bufferLeft.size(), 9600u);
+    EXPECT_EQ (delay.delayTime.current, 50.0);
+
+    const auto out = run (delay, std::vector<double> (2401, 1.0));
+    EXPECT_TRUE (std::all_of (out.begin(), out.end() - 1, [] (double s) { return s == 0.0; }));
+    EXPECT_EQ (out.back(), 1.0);
+}
+
+TEST (StereoDelay, PassesAudioThroughBeforePrepare)
+{
+    StereoDelay delay;
+    delay.setDelayMs (50);
+    double left = 0.5, right = -0.25;
+    delay.process (left, right);
+    EXPECT_EQ (left, 0.5);
+    EXPECT_EQ (right, -0.25);
+}
+
+TEST (StereoDelay, DelaysBeyondTheBufferStayInside)
+{
+    auto delay = makeDelay (500, 1000.0);
+    const auto x = noise (1000);
+    const auto out = run (delay, x);
+    EXPECT_EQ (out.back(), x[x.size() - 200]);
+}
