@@ -15,10 +15,10 @@ Template01AudioProcessorEditor::Template01AudioProcessorEditor (Template01AudioP
     setResizable (true, false);
     setSize ((int) ((float) baseWidth * scale), (int) ((float) baseHeight * scale));
 
-    auto& constrainer = *getConstrainer();
-    constrainer.setMaximumSize (baseWidth * 3, baseHeight * 3);
-    constrainer.setMinimumSize (baseWidth, baseHeight);
-    constrainer.setFixedAspectRatio ((double) ((float) baseWidth / (float) baseHeight));
+    auto& limits = *getConstrainer();
+    limits.setMaximumSize (baseWidth * 3, baseHeight * 3);
+    limits.setMinimumSize (baseWidth, baseHeight);
+    limits.setFixedAspectRatio ((double) ((float) baseWidth / (float) baseHeight));
 }
 
 Template01AudioProcessorEditor::~Template01AudioProcessorEditor() = default;
