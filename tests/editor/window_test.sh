@@ -25,14 +25,20 @@ app=$1; shot=$2; work=$3
 HOME=$work "$app" >"$work/app.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
+window_geometry()
+{
+    xwininfo -root -tree 2>/dev/null | awk '/"Gravelin": \("Gravelin"/ { print $(NF-1) }' | head -n 1
+}
+# The window may first map at a default size; wait for it to take the editor's.
 geometry=""
 for _ in $(seq 100); do
-    geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"Gravelin": \("Gravelin"/ { print $(NF-1) }' | head -n 1)
-    [ -n "$geometry" ] && break
+    geometry=$(window_geometry)
+    [ -n "$geometry" ] && [ "${geometry%%x*}" -ge 420 ] && break
     sleep 0.1
 done
 [ -n "$geometry" ] || { echo "no Gravelin window appeared"; cat "$work/app.log"; exit 1; }
 sleep 1.5 # the first frames, the fonts and the meter's timer
+geometry=$(window_geometry)
 import -window root -crop "$geometry" +repage "$shot"
 echo "$geometry"
 INSIDE
