@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xlib.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -198,7 +199,10 @@ int measure (Template01AudioProcessor& processor, juce::AudioProcessorEditor& ed
         }
     });
 
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    // The framework installs its X error handlers only for applications; without one,
+    // a bare X server (no window manager, so no WM atoms yet) ends the process.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     editor.setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
 
