@@ -91,17 +91,24 @@ namespace
                                                       + (i == 100 + ch ? 0.3 : 0.0)));
                 }
 
-            writeWav (file (name), buffer);
+            writeAudio (file (name), buffer);
             return file (name);
         }
 
-        static void writeWav (const juce::File& target, const juce::AudioBuffer<float>& buffer)
+        /** Writes in the format of the file's extension: float WAV, or 24 bits where it has bits. */
+        static void writeAudio (const juce::File& target, const juce::AudioBuffer<float>& buffer)
         {
-            juce::WavAudioFormat wav;
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            auto* format = formats.findFormatForFileExtension (target.getFileExtension());
+            ASSERT_NE (format, nullptr);
+
             target.deleteFile();   // a FileOutputStream appends
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (target), fixtureRate,
-                                                                                  (unsigned int) buffer.getNumChannels(), 32, {}, 0));
+            auto stream = std::make_unique<juce::FileOutputStream> (target);
+            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), fixtureRate, (unsigned int) buffer.getNumChannels(),
+                                                                                      target.hasFileExtension ("wav") ? 32 : 24, {}, 0));
             ASSERT_NE (writer, nullptr);
+            stream.release();
             writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
         }
 
@@ -158,26 +165,32 @@ namespace
     {
         struct Case
         {
+            const char* input;
             int numChannels;
             juce::StringArray options;
             const char* output;
             float tolerance;
         };
 
+        // The input is compared as decoded, so only the output's own sample format may round.
         const Case cases[] = {
-            { 2, {}, "out.wav", 0.0f },
-            { 1, {}, "out.wav", 0.0f },
-            { 2, { "--block-size", "37" }, "out.wav", 0.0f },
-            { 2, { "--bits", "16" }, "out.wav", 1.0f / 32768.0f },
-            { 2, {}, "out.flac", 1.0f / 8388608.0f },
+            { "in.wav", 2, {}, "out.wav", 0.0f },
+            { "in.wav", 1, {}, "out.wav", 0.0f },
+            { "in.wav", 2, { "--block-size", "37" }, "out.wav", 0.0f },
+            { "in.wav", 2, { "--bits", "16" }, "out.wav", 1.0f / 32768.0f },
+            { "in.wav", 2, {}, "out.flac", 1.0f / 8388608.0f },
+            { "in.aiff", 2, {}, "out.wav", 0.0f },
+            { "in.flac", 1, {}, "out.wav", 0.0f },
+            { "in.ogg", 2, {}, "out.wav", 0.0f },
         };
 
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.numChannels) + " channels, " + c.options.joinIntoString (" ") + " " + c.output);
-            const auto input = writeFixture ("in.wav", c.numChannels);
+            SCOPED_TRACE (juce::String (c.input) + ", " + juce::String (c.numChannels) + " channels, "
+                          + c.options.joinIntoString (" ") + " " + c.output);
+            const auto input = writeFixture (c.input, c.numChannels);
             auto args = c.options;
-            args.addArray ({ "--set", "BOOST_ID=0", "in.wav", c.output });
+            args.addArray ({ "--set", "BOOST_ID=0", c.input, c.output });
             render (args);
 
             double sampleRate = 0.0;
@@ -335,7 +348,7 @@ namespace
         file ("out.mp3").replaceWithText ("and me");
         file ("sub").createDirectory();
         file ("sub.wav").createDirectory();
-        writeWav (file ("three.wav"), juce::AudioBuffer<float> (3, 100));
+        writeAudio (file ("three.wav"), juce::AudioBuffer<float> (3, 100));
 
         std::map<juce::String, juce::MemoryBlock> before;
 

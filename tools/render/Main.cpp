@@ -134,13 +134,20 @@ namespace
     }
 
     juce::String summary (const juce::File& output, const Input& input, const OutputFile& file,
-                          int latency, const RenderOptions& options)
+                          const OfflineRenderer& renderer, const RenderOptions& options)
     {
+        const auto latency = renderer.getLatencySamples();
+        const auto peak = renderer.getPeak();
+        const auto peakText = peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak), 1) : juce::String ("-inf");
         juce::String text;
         text << "Wrote " << output.getFullPathName() << " ("
              << juce::String ((double) input.length / input.sampleRate, 2) << " s, "
              << juce::String (input.sampleRate, 0) << " Hz, " << (input.numChannels == 1 ? "mono, " : "stereo, ")
-             << file.getDescription();
+             << file.getDescription() << ", peak " << peakText << " dBFS";
+
+        // Only float WAV keeps samples beyond full scale; the integer formats clip them.
+        if (peak > 1.0f && ! file.isFloat())
+            text << " (clipped)";
 
         if (latency > 0)
             text << ", latency of " << latency << " samples " << (options.compensateLatency ? "removed" : "kept");
@@ -149,6 +156,22 @@ namespace
             text << "; state saved to " << fileFor (options.saveStatePath).getFullPathName();
 
         return text + ")";
+    }
+
+    juce::Result resolveSettings (juce::AudioProcessor& processor, const juce::StringArray& assignments,
+                                  std::vector<ParameterSetting>& settings)
+    {
+        for (const auto& assignment : assignments)
+        {
+            ParameterSetting setting;
+
+            if (auto result = ParameterSetting::resolve (processor, assignment, setting); result.failed())
+                return result;
+
+            settings.push_back (setting);
+        }
+
+        return juce::Result::ok();
     }
 
     juce::Result render (const RenderOptions& options)
@@ -163,15 +186,8 @@ namespace
 
         std::vector<ParameterSetting> settings;
 
-        for (const auto& assignment : options.settings)
-        {
-            ParameterSetting setting;
-
-            if (auto result = ParameterSetting::resolve (*processor, assignment, setting); result.failed())
-                return result;
-
-            settings.push_back (setting);
-        }
+        if (auto result = resolveSettings (*processor, options.settings, settings); result.failed())
+            return result;
 
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
@@ -212,7 +228,7 @@ namespace
         if (auto result = saveState (*processor, options.saveStatePath); result.failed())
             return result;
 
-        std::cout << summary (outputTarget, input, output, renderer.getLatencySamples(), options) << std::endl;
+        std::cout << summary (outputTarget, input, output, renderer, options) << std::endl;
         return juce::Result::ok();
     }
 }

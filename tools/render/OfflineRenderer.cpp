@@ -1,5 +1,7 @@
 #include "OfflineRenderer.h"
 
+#include <algorithm>
+
 OfflineRenderer::OfflineRenderer (juce::AudioProcessor& processorToUse, int channels, double rate, int samplesPerBlock)
     : processor (processorToUse), numChannels (channels), sampleRate (rate), blockSize (samplesPerBlock)
 {
@@ -37,6 +39,11 @@ int OfflineRenderer::getLatencySamples() const
     return processor.getLatencySamples();
 }
 
+float OfflineRenderer::getPeak() const
+{
+    return peak;
+}
+
 bool OfflineRenderer::render (juce::PositionableAudioSource& source, juce::int64 length, bool compensateLatency,
                               juce::AudioFormatWriter& writer, ProgressBar& progress)
 {
@@ -60,8 +67,13 @@ bool OfflineRenderer::render (juce::PositionableAudioSource& source, juce::int64
 
         const auto firstKept = (int) juce::jlimit<juce::int64> (0, numSamples, skipped - done);
 
-        if (firstKept < numSamples && ! writer.writeFromAudioSampleBuffer (block, firstKept, numSamples - firstKept))
-            return false;
+        if (firstKept < numSamples)
+        {
+            peak = std::max (peak, block.getMagnitude (firstKept, numSamples - firstKept));
+
+            if (! writer.writeFromAudioSampleBuffer (block, firstKept, numSamples - firstKept))
+                return false;
+        }
 
         done += numSamples;
         progress.update ((double) done / (double) total);

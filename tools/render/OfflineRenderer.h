@@ -23,6 +23,9 @@ public:
     /** The latency the processor reports after prepare(). */
     int getLatencySamples() const;
 
+    /** The largest magnitude written by render(). */
+    float getPeak() const;
+
     /** Processes length samples of the source and writes length samples. With latency
         compensation the reported latency is cut from the start and made up for by
         flushing the tail with silence, so the output lines up with the input. */
@@ -32,7 +35,7 @@ public:
 private:
     /** Runs silence through the processor, as a host does while a loaded plug-in
         idles, until every parameter glide has arrived: the slowest, the position
-        delay's 250 ms time constant, is within a billionth of a sample after 8 s.
+        delay's with its 250 ms time constant, has e^-32 of its way left after 8 s.
         Without it every render would start with the glides from the plug-in's
         construction values, and the position delay would not yet match the latency. */
     void settle();
@@ -44,4 +47,5 @@ private:
     const int numChannels;
     const double sampleRate;
     const int blockSize;
+    float peak = 0.0f;
 };

@@ -64,7 +64,12 @@ juce::Result OutputFile::commit()
 
 juce::String OutputFile::getDescription() const
 {
-    return juce::String (bits) + (bits == 32 ? "-bit float " : "-bit ") + (isFlac (target) ? "FLAC" : "WAV");
+    return juce::String (bits) + (isFloat() ? "-bit float " : "-bit ") + (isFlac (target) ? "FLAC" : "WAV");
+}
+
+bool OutputFile::isFloat() const
+{
+    return bits == 32;
 }
 
 bool OutputFile::isFlac (const juce::File& file)

@@ -23,6 +23,8 @@ public:
     /** The sample format written, e.g. "32-bit float WAV". */
     juce::String getDescription() const;
 
+    bool isFloat() const;
+
 private:
     static bool isFlac (const juce::File& file);
     static int bitsFor (const juce::File& file, int requestedBits);
