@@ -21,10 +21,11 @@ struct AttackReleaseSmoother
         if (value == current)
             return;
 
-        if (value > current)
-            current = current + (value - current) * attackCoefficient;
-        else if (value < current)
-            current = current + (value - current) * releaseCoefficient;
+        // On audio the direction flips unpredictably: index, don't branch.
+        const double coefficients[] = { releaseCoefficient, attackCoefficient };
+        const double coefficient = coefficients[value > current];
+        if (value > current || value < current)
+            current = current + (value - current) * coefficient;
 
         current = flushSubnormal (current);
         value = current;

@@ -33,10 +33,9 @@ public:
 
         driveStage[0].process (l);
         driveStage[1].process (r);
-        if (l < 0.0)
-            l = l * (1.0 - driveAmount);
-        if (r < 0.0)
-            r = r * (1.0 - driveAmount);
+        // x * (1 - d) below zero, x * 1 (exact) above, without a branch on the sign.
+        l = l * (1.0 - driveAmount * (l < 0.0));
+        r = r * (1.0 - driveAmount * (r < 0.0));
 
         harmonicHighPass.process (l, r);
         toneLowPass.process (l, r);

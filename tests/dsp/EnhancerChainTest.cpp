@@ -172,13 +172,14 @@ TEST (EnhancerChain, LinkFoldsTheEnhancedBandToMono)
             return p;
         };
 
-        double largestDifference = 0.0;
+        double largestDifference = 0.0, level = 0.0;
         for (int i = 0; i < 48000; ++i)
         {
             const auto p = step();
             largestDifference = std::max (largestDifference, std::abs (p.left - p.right));
+            level = std::max (level, std::abs (p.left));
         }
-        ASSERT_GT (largestDifference, 1.0);
+        ASSERT_GT (largestDifference, 0.5 * level);
 
         // Agreement takes ~130 ms: 20 ms of glide to within 1e-12, then the
         // filters' memory of the stereo signal dies away.
@@ -189,7 +190,7 @@ TEST (EnhancerChain, LinkFoldsTheEnhancedBandToMono)
         for (int i = 0; i < 4800; ++i)
         {
             const auto p = step();
-            EXPECT_NEAR (p.left, p.right, 1.0e-12 * 60.0) << "flag " << flag;
+            EXPECT_NEAR (p.left, p.right, 1.0e-12 * level) << "flag " << flag;
         }
     }
 }

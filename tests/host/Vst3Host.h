@@ -1,0 +1,32 @@
+#pragma once
+
+#include "state/ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The built Gravelin.vst3, loaded through JUCE's hosting classes as a host loads it. */
+namespace vst3_host
+{
+juce::OwnedArray<juce::PluginDescription> scan();
+
+/** A new instance prepared for the given rate and block size, stereo in and out. */
+std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 44100.0, int blockSize = 512);
+
+/** Sets the first eleven host parameters to values in their own units. */
+void setValues (juce::AudioPluginInstance&, const ParameterValues&);
+ParameterValues valuesOf (juce::AudioPluginInstance&);
+
+/** The component's state as the wrapper hands it to the host: the plug-in's blob, then the wrapper's. */
+juce::MemoryBlock componentState (juce::AudioPluginInstance&);
+
+/** The plug-in's own blob at the start of componentState. */
+juce::MemoryBlock pluginBlob (juce::AudioPluginInstance&);
+
+/** A host-side state whose component part is `blob`, byte for byte. */
+juce::MemoryBlock hostStateWith (const juce::MemoryBlock& blob);
+
+/** Processes `audio` in place, in blocks of at most `blockSize` samples. */
+void process (juce::AudioPluginInstance&, juce::AudioBuffer<float>& audio, int blockSize);
+
+juce::AudioBuffer<float> readWav (const juce::File&);
+} // namespace vst3_host
