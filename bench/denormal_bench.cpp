@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -10,47 +11,59 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr int signalBlocks = (int) sampleRate / blockSize;       // 1 s
-constexpr int silentBlocks = (int) (30.0 * sampleRate) / blockSize; // 30 s
+constexpr int signalBlocks = (int) sampleRate / blockSize; // one second
+constexpr int silentSeconds = 30;
 
 using Clock = std::chrono::steady_clock;
 
-/** Times one second of full-scale noise and the 30 s of silence after it, block by
-    block, and reports the cost of a silent block against a signal block. */
+/** Times one second of full-scale noise and the 30 s of silence after it, and reports
+    the cost of a silent block against a signal block, on average and in the worst
+    second of the silence (when decaying tails pass the bottom of the normal range). */
 template <typename ProcessBlock>
-void burstThenSilence (benchmark::State& state, ProcessBlock&& processBlock, juce::AudioBuffer<float>& buffer)
+void burstThenSilence (benchmark::State& state, ProcessBlock&& processBlock)
 {
+    // Both phases copy their input into the block first, so they differ only in the samples.
+    juce::AudioBuffer<float> noise (2, signalBlocks * blockSize), silence (2, blockSize), buffer (2, blockSize);
     std::mt19937 rng (1);
     std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    double signalSeconds = 0.0, silenceSeconds = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (c, i, dist (rng));
+    silence.clear();
 
+    double signalSeconds = 0.0, silenceSeconds = 0.0, worstSilentSecond = 0.0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
         for (int b = 0; b < signalBlocks; ++b)
         {
-            state.PauseTiming();
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (c, i, dist (rng));
-            state.ResumeTiming();
+                buffer.copyFrom (c, 0, noise, c, b * blockSize, blockSize);
             processBlock (buffer);
         }
-        const auto burstEnd = Clock::now();
-        for (int b = 0; b < silentBlocks; ++b)
+        signalSeconds += std::chrono::duration<double> (Clock::now() - start).count();
+
+        for (int second = 0; second < silentSeconds; ++second)
         {
-            buffer.clear();
-            processBlock (buffer);
+            const auto secondStart = Clock::now();
+            for (int b = 0; b < signalBlocks; ++b)
+            {
+                for (int c = 0; c < 2; ++c)
+                    buffer.copyFrom (c, 0, silence, c, 0, blockSize);
+                processBlock (buffer);
+            }
+            const double seconds = std::chrono::duration<double> (Clock::now() - secondStart).count();
+            silenceSeconds += seconds;
+            worstSilentSecond = std::max (worstSilentSecond, seconds);
         }
-        signalSeconds += std::chrono::duration<double> (burstEnd - start).count();
-        silenceSeconds += std::chrono::duration<double> (Clock::now() - burstEnd).count();
     }
 
     const double signalPerBlock = signalSeconds / ((double) state.iterations() * signalBlocks);
-    const double silencePerBlock = silenceSeconds / ((double) state.iterations() * silentBlocks);
+    const double silencePerBlock = silenceSeconds / ((double) state.iterations() * silentSeconds * signalBlocks);
     state.counters["signal_us_per_block"] = signalPerBlock * 1.0e6;
     state.counters["silence_us_per_block"] = silencePerBlock * 1.0e6;
     state.counters["silence_to_signal"] = silencePerBlock / signalPerBlock;
+    state.counters["worst_second_to_signal"] = worstSilentSecond / signalBlocks / signalPerBlock;
 }
 
 // The chain alone on this thread's default floating-point mode (no flush-to-zero):
@@ -69,7 +82,6 @@ void chainWithoutFlushToZero (benchmark::State& state)
     chain.setSolo (false);
     chain.prepare (sampleRate);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
     burstThenSilence (state, [&chain] (juce::AudioBuffer<float>& b) {
         float* left = b.getWritePointer (0);
         float* right = b.getWritePointer (1);
@@ -80,7 +92,7 @@ void chainWithoutFlushToZero (benchmark::State& state)
             left[i] = (float) l;
             right[i] = (float) r;
         }
-    }, buffer);
+    });
 }
 
 // The whole audio callback as the host calls it.
@@ -96,9 +108,8 @@ void processorCallback (benchmark::State& state)
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    burstThenSilence (state, [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); }, buffer);
+    burstThenSilence (state, [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -29,24 +30,24 @@ constexpr int numContinuous = (int) std::size (continuous);
 constexpr int numSwitches = (int) std::size (switches);
 constexpr int numSlopes = 4;
 
-// Full-scale noise, DC, a 20 Hz square and an impulse, one after the other, then
-// enough silence for the longest delay (100 ms on the enhanced path) to come out.
-std::vector<float> testSignal (double sampleRate)
+// Full-scale noise, DC, a 20 Hz square (with its falling edge at 25 ms) and an impulse,
+// one after the other, then silence for the tail, which must hold the longest delay
+// (100 ms on the enhanced path) while the position stage is on.
+std::vector<float> testSignal (double sampleRate, bool positionActive)
 {
-    const int segment = (int) (0.06 * sampleRate);
-    const int tail = (int) (0.12 * sampleRate);
-    std::vector<float> s ((size_t) (4 * segment + tail), 0.0f);
+    const auto samples = [sampleRate] (double seconds) { return (size_t) (seconds * sampleRate); };
+    const size_t noiseEnd = samples (0.02), dcEnd = noiseEnd + samples (0.03), squareEnd = dcEnd + samples (0.04);
+    const size_t halfPeriod = samples (0.025);
+    std::vector<float> s (squareEnd + samples (positionActive ? 0.13 : 0.03), 0.0f);
+
     std::mt19937 rng (5);
     std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    const int halfPeriod = (int) (sampleRate / 40.0);
-
-    for (int i = 0; i < segment; ++i)
-    {
-        s[(size_t) i] = dist (rng);
-        s[(size_t) (segment + i)] = 1.0f;
-        s[(size_t) (2 * segment + i)] = (i / halfPeriod) % 2 == 0 ? 1.0f : -1.0f;
-    }
-    s[(size_t) (3 * segment)] = 1.0f;
+    for (size_t i = 0; i < noiseEnd; ++i)
+        s[i] = dist (rng);
+    std::fill (s.begin() + (long) noiseEnd, s.begin() + (long) dcEnd, 1.0f);
+    for (size_t i = dcEnd; i < squareEnd; ++i)
+        s[i] = ((i - dcEnd) / halfPeriod) % 2 == 0 ? 1.0f : -1.0f;
+    s[squareEnd] = 1.0f;
     return s;
 }
 
@@ -72,8 +73,13 @@ protected:
         int slope;
     };
 
-    static Setting settingFor (int corner, int switchCombination, int slope)
+    // The two gains only scale the signal on its way into and out of the chain, so their
+    // four corners take turns; everything else runs through its full product. The turns
+    // are chosen so that each gain corner still meets every other corner, switch and slope.
+    static Setting settingFor (int shapingCorner, int switchCombination, int slope)
     {
+        const int gainCorner = (shapingCorner + switchCombination + slope) % 4;
+        const int corner = gainCorner | (shapingCorner << 2);
         Setting s {};
         for (int p = 0; p < numContinuous; ++p)
             s.values[p] = (corner >> p) & 1 ? continuous[p].max : continuous[p].min;
@@ -84,10 +90,13 @@ protected:
     }
 
     // The dry path is at most the input; the filters of the enhanced band can overshoot,
-    // but a factor of 16 is far beyond any stable response to a full-scale input.
+    // but a factor of 16 is far beyond any stable response to a full-scale input. Gains
+    // and the mix glide from 1.0 after construction, so neither counts below 1.
     static double ceiling (const Setting& s)
     {
-        return dbToGain (s.values[0]) * dbToGain (s.values[1]) * (1.0 + 16.0 * mixGain (s.values[2]));
+        const auto atLeastOne = [] (double g) { return std::max (g, 1.0); };
+        return atLeastOne (dbToGain (s.values[0])) * atLeastOne (dbToGain (s.values[1]))
+               * (1.0 + 16.0 * atLeastOne (mixGain (s.values[2])));
     }
 
     /** Largest output magnitude, or infinity if any output sample is not finite. */
@@ -137,17 +146,16 @@ protected:
 TEST_P (Extremes, OutputStaysFiniteAndBoundedAtEveryCorner)
 {
     const double sampleRate = GetParam();
-    const auto signal = testSignal (sampleRate);
     int failures = 0;
 
-    for (int corner = 0; corner < (1 << numContinuous); ++corner)
+    for (int shapingCorner = 0; shapingCorner < (1 << (numContinuous - 2)); ++shapingCorner)
         for (int switchCombination = 0; switchCombination < (1 << numSwitches); ++switchCombination)
             for (int slope = 0; slope < numSlopes; ++slope)
             {
-                const auto s = settingFor (corner, switchCombination, slope);
-                const double peak = peakOutput (s, sampleRate, signal);
+                const auto s = settingFor (shapingCorner, switchCombination, slope);
+                const double peak = peakOutput (s, sampleRate, testSignal (sampleRate, s.on[0]));
                 if (! (peak <= ceiling (s)) && ++failures <= 5)
-                    ADD_FAILURE() << "corner " << corner << ", switches " << switchCombination << ", slope " << slope
+                    ADD_FAILURE() << "corner " << shapingCorner << ", switches " << switchCombination << ", slope " << slope
                                   << ": peak " << peak << " above " << ceiling (s);
             }
     EXPECT_EQ (failures, 0);
