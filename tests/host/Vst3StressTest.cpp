@@ -80,8 +80,9 @@ TEST (Vst3Stress, EveryRateAndBlockSizeWithPrepareReleaseCycles)
     const double rates[] { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
     // Every power of two and its odd neighbours, up to 4096.
     std::vector<int> blockSizes { 1, 2, 3 };
-    for (int size = 4; size <= 4096; size *= 2)
-        blockSizes.insert (blockSizes.end(), { size - 1, size, std::min (size + 1, 4096) });
+    for (int size = 4; size < 4096; size *= 2)
+        blockSizes.insert (blockSizes.end(), { size - 1, size, size + 1 });
+    blockSizes.insert (blockSizes.end(), { 4095, 4096 });
     juce::Random random (2);
     const auto instance = create();
     ASSERT_NE (nullptr, instance);
