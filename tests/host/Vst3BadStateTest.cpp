@@ -54,3 +54,9 @@ TEST (Vst3BadState, DISABLED_CutAtAnyLengthIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::truncations());
 }
+
+// Enable with the state test of the same name.
+TEST (Vst3BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
+}
