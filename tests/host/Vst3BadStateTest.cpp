@@ -53,3 +53,9 @@ TEST (Vst3BadState, CutAtAnyLengthIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::truncations());
 }
+
+// Enable with the state test of the same name.
+TEST (Vst3BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
+}

@@ -63,3 +63,9 @@ TEST (BadState, UnknownChildrenAndRootPropertiesComeBackAtTheNextSave)
     EXPECT_NE (nullptr, xml->getChildByAttribute ("id", "WIDTH_ID"));
     EXPECT_EQ (offDefaultValues, valuesOf (processor));
 }
+
+// Hangs until the restore refuses processing instructions after the declaration.
+TEST (BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
+}
