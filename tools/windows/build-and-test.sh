@@ -79,6 +79,14 @@ displayed() {
     return $status
 }
 
+# Linked fully static, the DLL needs nothing that Windows does not ship.
+system_imports_only() {
+    local imports
+    imports=$(x86_64-w64-mingw32-objdump -p "$plugin" | sed -n 's/^\s*DLL Name: //p')
+    echo "imports: $(echo $imports)"
+    ! grep -qiE '^(lib|zlib)' <<< "$imports"
+}
+check "imports only system DLLs" system_imports_only
 check "host test under Wine" headless test --gtest_brief=1
 
 # Renders and state blobs against the native build's, for the same command lines.
