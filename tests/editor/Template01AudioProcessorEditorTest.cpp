@@ -22,7 +22,20 @@ TEST_F (EditorWindowTest, FirstOpeningIsAtBaseSizeAndStoresOne)
 
     // The panel and the editor's own corner; the framework's corner is not made.
     EXPECT_EQ (window.getNumChildComponents(), 2);
-    EXPECT_EQ (window.getChildComponent (1)->getBounds(), juce::Rectangle<int> (409, 425, 10, 10));
+}
+
+TEST_F (EditorWindowTest, ResizeCornerGrowsWithTheWindow)
+{
+    const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> cases[] = {
+        { { 420, 436 }, { 409, 425, 10, 10 } },
+        { { 1260, 1308 }, { 1228, 1276, 31, 31 } },
+    };
+    auto& window = open();
+    for (auto [size, corner] : cases)
+    {
+        window.setSize (size.getWidth(), size.getHeight());
+        EXPECT_EQ (window.getChildComponent (1)->getBounds(), corner);
+    }
 }
 
 TEST_F (EditorWindowTest, ResizedWindowReopensAtItsSize)
@@ -48,6 +61,20 @@ TEST_F (EditorWindowTest, FractionalScaleTruncatesAndSettles)
     auto& reopened = open();
     EXPECT_EQ (reopened.getWidth(), 518);
     EXPECT_EQ (reopened.getHeight(), 538);
+}
+
+TEST_F (EditorWindowTest, ReopeningGivesTheLeftHeightOrOnePixelLess)
+{
+    // The stored factor is height / 436 in single precision and the reopened size is
+    // truncated, so some heights come back one pixel lower; that height then stays.
+    const std::pair<int, int> cases[] = { { 436, 436 }, { 443, 442 }, { 538, 538 }, { 872, 872 },
+                                          { 886, 885 }, { 1308, 1308 } };
+    for (auto [left, reopened] : cases)
+    {
+        open().setSize (left * 420 / 436, left);
+        EXPECT_EQ (open().getHeight(), reopened) << "left " << left << " high";
+        EXPECT_EQ (open().getHeight(), reopened) << "left " << left << " high, opened twice";
+    }
 }
 
 TEST_F (EditorWindowTest, HostResizeRequestsKeepRatioAndLimits)

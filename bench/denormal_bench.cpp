@@ -1,0 +1,117 @@
+#include "dsp/EnhancerChain.h"
+#include "processor/Template01AudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int signalBlocks = (int) sampleRate / blockSize; // one second
+constexpr int silentSeconds = 30;
+
+using Clock = std::chrono::steady_clock;
+
+/** Times one second of full-scale noise and the 30 s of silence after it, and reports
+    the cost of a silent block against a signal block, on average and in the worst
+    second of the silence (when decaying tails pass the bottom of the normal range). */
+template <typename ProcessBlock>
+void burstThenSilence (benchmark::State& state, ProcessBlock&& processBlock)
+{
+    // Both phases copy their input into the block first, so they differ only in the samples.
+    juce::AudioBuffer<float> noise (2, signalBlocks * blockSize), silence (2, blockSize), buffer (2, blockSize);
+    std::mt19937 rng (1);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (c, i, dist (rng));
+    silence.clear();
+
+    double signalSeconds = 0.0, silenceSeconds = 0.0, worstSilentSecond = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        for (int b = 0; b < signalBlocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, noise, c, b * blockSize, blockSize);
+            processBlock (buffer);
+        }
+        signalSeconds += std::chrono::duration<double> (Clock::now() - start).count();
+
+        for (int second = 0; second < silentSeconds; ++second)
+        {
+            const auto secondStart = Clock::now();
+            for (int b = 0; b < signalBlocks; ++b)
+            {
+                for (int c = 0; c < 2; ++c)
+                    buffer.copyFrom (c, 0, silence, c, 0, blockSize);
+                processBlock (buffer);
+            }
+            const double seconds = std::chrono::duration<double> (Clock::now() - secondStart).count();
+            silenceSeconds += seconds;
+            worstSilentSecond = std::max (worstSilentSecond, seconds);
+        }
+    }
+
+    const double signalPerBlock = signalSeconds / ((double) state.iterations() * signalBlocks);
+    const double silencePerBlock = silenceSeconds / ((double) state.iterations() * silentSeconds * signalBlocks);
+    state.counters["signal_us_per_block"] = signalPerBlock * 1.0e6;
+    state.counters["silence_us_per_block"] = silencePerBlock * 1.0e6;
+    state.counters["silence_to_signal"] = silencePerBlock / signalPerBlock;
+    state.counters["worst_second_to_signal"] = worstSilentSecond / signalBlocks / signalPerBlock;
+}
+
+// The chain alone on this thread's default floating-point mode (no flush-to-zero):
+// only its own flushing stands between a decaying tail and subnormal arithmetic.
+void chainWithoutFlushToZero (benchmark::State& state)
+{
+    EnhancerChain chain;
+    chain.setMix (100.0);
+    chain.setFrequency (20.0);
+    chain.setDrive (100.0);
+    chain.setTone (0.0);
+    chain.setPosition (50.0);
+    chain.setPositionActive (true);
+    chain.setStyle (3);
+    chain.setLink (false);
+    chain.setSolo (false);
+    chain.prepare (sampleRate);
+
+    burstThenSilence (state, [&chain] (juce::AudioBuffer<float>& b) {
+        float* left = b.getWritePointer (0);
+        float* right = b.getWritePointer (1);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            double l = left[i], r = right[i];
+            chain.process (l, r);
+            left[i] = (float) l;
+            right[i] = (float) r;
+        }
+    });
+}
+
+// The whole audio callback as the host calls it.
+void processorCallback (benchmark::State& state)
+{
+    Template01AudioProcessor processor;
+    for (auto [id, value] : { std::pair { "BOOST_ID", 100.0f }, { "FREQUENCY_ID", 20.0f }, { "DRIVE_ID", 100.0f },
+                              { "STYLE_ID", 3.0f }, { "POSITION_ACTIVE_ID", 1.0f }, { "POSITION_ID", 50.0f } })
+    {
+        auto* p = processor.parameterManager.valueTreeState.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::MidiBuffer midi;
+    burstThenSilence (state, [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
+}
+} // namespace
+
+BENCHMARK (chainWithoutFlushToZero)->Unit (benchmark::kMillisecond);
+BENCHMARK (processorCallback)->Unit (benchmark::kMillisecond);
