@@ -36,7 +36,7 @@ check() { # NAME COMMAND...: runs one check and counts it
 }
 
 "$repo/tools/windows/build.sh" "$build"
-"$repo/tools/windows/install-packages.sh" googletest wine64 xvfb xauth imagemagick python3
+"$repo/tools/windows/install-packages.sh" googletest wine wine64 fonts-wine xvfb xauth imagemagick python3
 
 cmake -S "$repo/tests/windows" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/x86_64-w64-mingw32.cmake" \
