@@ -2,8 +2,7 @@
 
 void Biquad::reset() noexcept
 {
-    leftMemory = {};
-    rightMemory = {};
+    x1 = x2 = y1 = y2 = _mm_setzero_pd();
 }
 
 void Biquad::setFrequency (double hz)
