@@ -2,7 +2,8 @@
 
 void Biquad::reset() noexcept
 {
-    x1 = x2 = y1 = y2 = _mm_setzero_pd();
+    leftMemory = {};
+    rightMemory = {};
 }
 
 void Biquad::setFrequency (double hz)

@@ -18,8 +18,8 @@ public:
     {
         Kernel kernel (*this);
         const StereoPair x = pairOf (left, right);
-        const StereoPair y = kernel.step<true> (x, x1, x2);
-        kernel.saveTo (*this, x, x1);
+        const StereoPair y = kernel.step<true> (x, lastInput(), inputBefore());
+        kernel.saveTo (*this, x, lastInput());
         left = leftOf (y);
         right = rightOf (y);
     }
@@ -37,17 +37,16 @@ public:
     {
         explicit Kernel (const Biquad& b) noexcept
             : b0 (_mm_set1_pd (b.b0)), b1 (_mm_set1_pd (b.b1)), b2 (_mm_set1_pd (b.b2)),
-              a1 (_mm_set1_pd (b.a1)), a2 (_mm_set1_pd (b.a2)), y1 (b.y1), y2 (b.y2)
+              a1 (_mm_set1_pd (b.a1)), a2 (_mm_set1_pd (b.a2)),
+              y1 (pairOf (b.leftMemory.y1, b.rightMemory.y1)), y2 (pairOf (b.leftMemory.y2, b.rightMemory.y2))
         {
         }
 
         /** Writes the memory back, given the last two inputs. */
         void saveTo (Biquad& b, StereoPair lastInput, StereoPair inputBefore) const noexcept
         {
-            b.x1 = lastInput;
-            b.x2 = inputBefore;
-            b.y1 = y1;
-            b.y2 = y2;
+            b.leftMemory = { leftOf (lastInput), leftOf (inputBefore), leftOf (y1), leftOf (y2) };
+            b.rightMemory = { rightOf (lastInput), rightOf (inputBefore), rightOf (y1), rightOf (y2) };
         }
 
         /** y = b1 x1 + b0 x + b2 x2 - a1 y1 - a2 y2, summed in that order. */
@@ -68,10 +67,19 @@ public:
         StereoPair b0, b1, b2, a1, a2, y1, y2;
     };
 
+    /** The last input pair and the one before it. */
+    StereoPair lastInput() const noexcept { return pairOf (leftMemory.x1, rightMemory.x1); }
+    StereoPair inputBefore() const noexcept { return pairOf (leftMemory.x2, rightMemory.x2); }
+
+    struct Memory
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
     double sampleRate = 44100.0;
     double frequency = 1000.0;
     double q = std::sqrt (0.5);
     double a1 = 0.0, a2 = 0.0;
     double b0 = 0.0, b1 = 0.0, b2 = 0.0;
-    StereoPair x1 = _mm_setzero_pd(), x2 = _mm_setzero_pd(), y1 = _mm_setzero_pd(), y2 = _mm_setzero_pd();
+    Memory leftMemory, rightMemory;
 };

@@ -45,5 +45,5 @@ void FirstOrderFilter::prepare (double newSampleRate) noexcept
 
 void FirstOrderFilter::reset() noexcept
 {
-    x1 = y1 = _mm_setzero_pd();
+    leftX1 = leftY1 = rightX1 = rightY1 = 0.0;
 }

@@ -32,14 +32,17 @@ struct FirstOrderFilter
     struct Kernel
     {
         explicit Kernel (const FirstOrderFilter& f) noexcept
-            : b0 (_mm_set1_pd (f.b0)), b1 (_mm_set1_pd (f.b1)), a1 (_mm_set1_pd (f.a1)), x1 (f.x1), y1 (f.y1)
+            : b0 (_mm_set1_pd (f.b0)), b1 (_mm_set1_pd (f.b1)), a1 (_mm_set1_pd (f.a1)),
+              x1 (pairOf (f.leftX1, f.rightX1)), y1 (pairOf (f.leftY1, f.rightY1))
         {
         }
 
         void saveTo (FirstOrderFilter& f) const noexcept
         {
-            f.x1 = x1;
-            f.y1 = y1;
+            f.leftX1 = leftOf (x1);
+            f.leftY1 = leftOf (y1);
+            f.rightX1 = rightOf (x1);
+            f.rightY1 = rightOf (y1);
         }
 
         /** y = b0 x + b1 x1 - a1 y1, in that order. */
@@ -62,5 +65,5 @@ struct FirstOrderFilter
     double frequency = 1000.0;
     int type = highPass;
     double b0 = 0.0, b1 = 0.0, a1 = 0.0;
-    StereoPair x1 = _mm_setzero_pd(), y1 = _mm_setzero_pd();
+    double leftX1 = 0.0, leftY1 = 0.0, rightX1 = 0.0, rightY1 = 0.0;
 };

@@ -40,10 +40,10 @@ struct SlopeFilter
         // stages read their input memory back from here, which leaves enough
         // registers for the output memory of all five filters.
         StereoPair in[maxChunk + 2], out1[maxChunk + 2], out2[maxChunk + 2], out3[maxChunk + 2], c0[maxChunk];
-        in[0] = filters[0].x2, in[1] = filters[0].x1;
-        out1[0] = filters[1].x2, out1[1] = filters[1].x1;
-        out2[0] = filters[2].x2, out2[1] = filters[2].x1;
-        out3[0] = filters[3].x2, out3[1] = filters[3].x1;
+        in[0] = filters[0].inputBefore(), in[1] = filters[0].lastInput();
+        out1[0] = filters[1].inputBefore(), out1[1] = filters[1].lastInput();
+        out2[0] = filters[2].inputBefore(), out2[1] = filters[2].lastInput();
+        out3[0] = filters[3].inputBefore(), out3[1] = filters[3].lastInput();
         std::copy_n (pairs, numSamples, in + 2);
 
         // Stage k works on sample t - k: the feedback loops of the five filters

@@ -21,7 +21,8 @@ void StereoDelay::prepare (double newSampleRate)
     readIndex = 0;
 
     length = static_cast<int> (sampleRate * 200.0 * 0.001);
-    buffer.assign (2 * (std::size_t) length, 0.0);
+    bufferLeft.assign ((std::size_t) length, 0.0);
+    bufferRight.assign ((std::size_t) length, 0.0);
 
     placeReadIndex (targetMs * 0.001 * sampleRate);
     delayTime.setSampleRate (sampleRate);

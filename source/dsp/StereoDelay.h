@@ -57,8 +57,8 @@ public:
     double targetMs = 0.0;
     double delaySamples = 0.0;
     double fraction = 0.0;
-    std::vector<double> buffer; // interleaved left, right
-    int length = 0;             // in pairs
+    std::vector<double> bufferLeft, bufferRight;
+    int length = 0;
     int writeIndex = 0;
     int readIndex = 0;
     Smoother delayTime;
@@ -83,11 +83,11 @@ private:
     /** out = fraction * b + (1 - fraction) * a, both read before the input is written. */
     StereoPair readAndWrite (StereoPair input, StereoPair f, StereoPair g) noexcept
     {
-        double* data = buffer.data();
         const int prev = readIndex == 0 ? length - 1 : readIndex - 1;
-        const StereoPair a = readIndex == writeIndex ? input : _mm_loadu_pd (data + 2 * readIndex);
-        const StereoPair b = _mm_loadu_pd (data + 2 * prev);
-        _mm_storeu_pd (data + 2 * writeIndex, input);
+        const StereoPair a = readIndex == writeIndex ? input : pairOf (bufferLeft[(std::size_t) readIndex], bufferRight[(std::size_t) readIndex]);
+        const StereoPair b = pairOf (bufferLeft[(std::size_t) prev], bufferRight[(std::size_t) prev]);
+        _mm_store_sd (&bufferLeft[(std::size_t) writeIndex], input);
+        _mm_storeh_pd (&bufferRight[(std::size_t) writeIndex], input);
 
         if (++writeIndex == length)
             writeIndex = 0;

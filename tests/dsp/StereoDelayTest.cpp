@@ -117,7 +117,7 @@ TEST (StereoDelay, PrepareClearsTheBuffersAndStartsAtTheTarget)
     run (delay, noise (5000));
 
     delay.prepare (48000.0);
-    EXPECT_EQ (delay.buffer.size(), 2 * 9600u);
+    EXPECT_EQ (delay.bufferLeft.size(), 9600u);
     EXPECT_EQ (delay.delayTime.current, 50.0);
 
     const auto out = run (delay, std::vector<double> (2401, 1.0));
