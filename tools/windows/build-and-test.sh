@@ -47,11 +47,14 @@ cmake --build "$build/host" --parallel "$(nproc)"
 echo "windows: built in $((SECONDS - start)) s"
 
 host="$build/host/GravelinWindowsHost_artefacts/Release/GravelinWindowsHost.exe"
-# JUCE's Windows VST3 hosting wants the DLL inside the bundle, not the bundle folder.
-plugin="$build/Gravelin_artefacts/Release/VST3/Gravelin.vst3/Contents/x86_64-win/Gravelin.vst3"
 out="$build/compare"
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/unpacked"
+
+# Everything below tests the release artefact itself: the bundle as unpacked from the zip.
+# JUCE's Windows VST3 hosting wants the DLL inside the bundle, not the bundle folder.
+(cd "$out/unpacked" && cmake -E tar xf "$build"/Gravelin_artefacts/Release/Gravelin-*-windows-x64-vst3.zip)
+plugin="$out/unpacked/Gravelin.vst3/Contents/x86_64-win/Gravelin.vst3"
 
 winpath() { echo "Z:$1"; }
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -79,6 +82,14 @@ displayed() {
     return $status
 }
 
+# Linked fully static, the DLL needs nothing that Windows does not ship.
+system_imports_only() {
+    local imports
+    imports=$(x86_64-w64-mingw32-objdump -p "$plugin" | sed -n 's/^\s*DLL Name: //p')
+    echo "imports: $(echo $imports)"
+    ! grep -qiE '^(lib|zlib)' <<< "$imports"
+}
+check "imports only system DLLs" system_imports_only
 check "host test under Wine" headless test --gtest_brief=1
 
 # Renders and state blobs against the native build's, for the same command lines.
