@@ -114,6 +114,22 @@ void dropNonFiniteValues (juce::ValueTree& tree)
             child.removeProperty ("value", nullptr);
     }
 }
+// A mono instance (no right channel) feeds the chain 0.0 on the right.
+void widen (const float* left, const float* right, StereoPair* pairs, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        pairs[i] = pairOf (left[i], right != nullptr ? right[i] : 0.0);
+}
+
+void narrow (const StereoPair* pairs, float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = static_cast<float> (leftOf (pairs[i]));
+        if (right != nullptr)
+            right[i] = static_cast<float> (rightOf (pairs[i]));
+    }
+}
 } // namespace
 
 Template01AudioProcessor::Template01AudioProcessor()
@@ -187,26 +203,25 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
     const bool feedBypass = chain.getLatencySamples() > 0;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    // Each stage runs over a whole chunk: the chain's own order per sample, but
+    // no per-sample call through every stage.
+    StereoPair pairs[maxChunk], wetLevels[maxChunk], bypassed[maxChunk];
+    for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
     {
-        double xL = left[i];
-        double xR = right != nullptr ? right[i] : 0.0;
+        const int n = std::min (maxChunk, buffer.getNumSamples() - start);
+        widen (left + start, right != nullptr ? right + start : nullptr, pairs, n);
 
         if (feedBypass)
         {
-            double bL = xL, bR = xR;
-            bypassDelay.process (bL, bR);
+            std::copy_n (pairs, n, bypassed);
+            bypassDelay.process (bypassed, n);
         }
 
-        inputGain.process (xL, xR);
-        chain.process (xL, xR);
-        outputGain.process (xL, xR);
-        valueTracker.push (ValueTracker::normalise (chain.getWetLevelDb (0)),
-                           ValueTracker::normalise (chain.getWetLevelDb (1)));
-
-        left[i] = static_cast<float> (xL);
-        if (right != nullptr)
-            right[i] = static_cast<float> (xR);
+        inputGain.process (pairs, n);
+        chain.process (pairs, wetLevels, n);
+        outputGain.process (pairs, n);
+        valueTracker.push (wetLevels, n);
+        narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
 }
 
@@ -225,14 +240,13 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     float* left = buffer.getWritePointer (0);
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    StereoPair pairs[maxChunk];
+    for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
     {
-        double xL = left[i];
-        double xR = right != nullptr ? right[i] : 0.0;
-        bypassDelay.process (xL, xR);
-        left[i] = static_cast<float> (xL);
-        if (right != nullptr)
-            right[i] = static_cast<float> (xR);
+        const int n = std::min (maxChunk, buffer.getNumSamples() - start);
+        widen (left + start, right != nullptr ? right + start : nullptr, pairs, n);
+        bypassDelay.process (pairs, n);
+        narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
 }
 
