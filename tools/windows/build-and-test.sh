@@ -125,27 +125,28 @@ else
     echo "windows: SKIP render comparisons (no $render; build the native tree first)"
 fi
 
-compare_snapshot() {
-    "$snapshot" "$out/editor.native.png" > /dev/null || return 1
-    displayed snapshot "$(winpath "$out/editor.windows.png")" || return 1
+compare_snapshot() { # SCALE
+    local native_png="$out/editor$1.native.png" windows_png="$out/editor$1.windows.png"
+    "$snapshot" --scale "$1" "$native_png" > /dev/null || return 1
+    displayed snapshot --scale "$1" "$(winpath "$windows_png")" || return 1
     local native_size windows_size total differing
-    native_size=$(identify -format "%wx%h" "$out/editor.native.png")
-    windows_size=$(identify -format "%wx%h" "$out/editor.windows.png")
-    echo "editor: native $native_size, windows $windows_size"
+    native_size=$(identify -format "%wx%h" "$native_png")
+    windows_size=$(identify -format "%wx%h" "$windows_png")
+    echo "editor at $1x: native $native_size, windows $windows_size"
     [[ "$native_size" == "$windows_size" ]] || return 1
     total=$(( ${native_size%x*} * ${native_size#*x} ))
     # Pixels off by more than 10 % in a channel; text (GDI against FreeType) and
     # anti-aliased edges make up the difference.
-    differing=$(compare -metric AE -fuzz 10% "$out/editor.native.png" "$out/editor.windows.png" \
-                "$out/editor.difference.png" 2>&1 || true)
-    echo "editor: $differing of $total pixels differ by more than 10 % ($out/editor.difference.png)"
+    differing=$(compare -metric AE -fuzz 10% "$native_png" "$windows_png" "$out/editor$1.difference.png" 2>&1 || true)
+    echo "editor at $1x: $differing of $total pixels differ by more than 10 % ($out/editor$1.difference.png)"
     [[ "$differing" =~ ^[0-9]+$ ]] && (( differing * 100 <= total * snapshot_percent ))
 }
 
 # Share of pixels that may differ.
 snapshot_percent=5
 if [[ -x "$snapshot" ]]; then
-    check "editor snapshot" compare_snapshot
+    check "editor snapshot at 1x" compare_snapshot 1
+    check "editor snapshot at 2x" compare_snapshot 2
 else
     echo "windows: SKIP editor snapshot comparison (no $snapshot)"
     check "editor opens" displayed snapshot "$(winpath "$out/editor.windows.png")"
