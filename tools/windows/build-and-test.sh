@@ -7,7 +7,8 @@
 # private Wine prefixes. The host test checks identity, parameters, latency and state
 # inside Wine; then, when the native build (default: build) has gravelin-render and
 # gravelin-snapshot, the Windows renders, state blobs and editor snapshot are compared
-# with the native ones. Exits non-zero when anything fails.
+# with the native ones (without them those comparisons are skipped, which fails under
+# CI). Exits non-zero when anything fails.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -92,9 +93,19 @@ system_imports_only() {
 check "imports only system DLLs" system_imports_only
 check "host test under Wine" headless test --gtest_brief=1
 
+# Without the native build nothing can be compared: said, and a failure under CI.
+skip() {
+    echo "windows: SKIP $1 (no native build in $native)"
+    [[ -z "${CI:-}" ]] || failed=$((failed + 1))
+}
+
 # Renders and state blobs against the native build's, for the same command lines.
+# The native tools are brought up to date with the sources first.
 render="$native/tools/render/gravelin-render"
 snapshot="$native/tools/snapshot/gravelin-snapshot"
+if [[ -f "$native/CMakeCache.txt" ]]; then
+    cmake --build "$native" --target gravelin-render gravelin-snapshot > /dev/null
+fi
 wavtool=(python3 "$repo/tools/windows/wavtool.py")
 
 compare_render() { # NAME INPUT ARGS...
@@ -122,7 +133,7 @@ if [[ -x "$render" ]]; then
     check "render: native state restored" compare_render restored "$out/stereo44.wav" \
         --state "$out/driven.native.state"
 else
-    echo "windows: SKIP render comparisons (no $render; build the native tree first)"
+    skip "render comparisons"
 fi
 
 compare_snapshot() { # SCALE
@@ -148,7 +159,7 @@ if [[ -x "$snapshot" ]]; then
     check "editor snapshot at 1x" compare_snapshot 1
     check "editor snapshot at 2x" compare_snapshot 2
 else
-    echo "windows: SKIP editor snapshot comparison (no $snapshot)"
+    skip "editor snapshot comparison"
     check "editor opens" displayed snapshot "$(winpath "$out/editor.windows.png")"
 fi
 
