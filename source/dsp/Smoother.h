@@ -2,6 +2,8 @@
 
 #include "Flush.h"
 
+#include <algorithm>
+
 /** One-pole smoother: each step covers a fixed fraction of the distance to the
     target, so that after timeMs only exp (logConstant) of a step is left. */
 class Smoother
@@ -28,6 +30,33 @@ public:
         current = flushSubnormal ((value - current) * coefficient + current);
         value = current;
         return true;
+    }
+
+    /** The values of numSamples successive process calls toward target. A
+        settled smoother repeats the target; one whose step no longer moves it
+        (a glide can stall a few units in the last place short of its target)
+        repeats its current value, as every further step would. */
+    void fill (double target, double* values, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (target == current)
+            {
+                std::fill (values + i, values + numSamples, target);
+                return;
+            }
+
+            const double before = current;
+            double v = target;
+            process (v);
+            values[i] = v;
+
+            if (current == before)
+            {
+                std::fill (values + i + 1, values + numSamples, current);
+                return;
+            }
+        }
     }
 
     double sampleRate = 44100.0;

@@ -27,6 +27,7 @@ void StereoDelay::prepare (double newSampleRate)
     placeReadIndex (targetMs * 0.001 * sampleRate);
     delayTime.setSampleRate (sampleRate);
     delayTime.setCurrent (targetMs);
+    glideStalled = false;
 }
 
 void StereoDelay::placeReadIndex (double samples) noexcept

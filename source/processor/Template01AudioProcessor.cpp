@@ -95,6 +95,16 @@ bool nestsDeeperThan (const char* text, int length, int limit) noexcept
     return false;
 }
 
+// The XML reader accepts a document cut inside the root's closing tag, which
+// would reset every parameter; a complete state ends by closing its root.
+bool isComplete (const juce::String& text, const juce::XmlElement& root)
+{
+    const auto end = text.trimEnd();
+    if (root.getFirstChildElement() == nullptr && end.endsWith ("/>"))
+        return true;
+    return end.endsWithIgnoreCase ("</" + root.getTagName() + ">");
+}
+
 // Restored values that are not finite return their parameter to its default.
 void dropNonFiniteValues (juce::ValueTree& tree)
 {
@@ -102,6 +112,22 @@ void dropNonFiniteValues (juce::ValueTree& tree)
     {
         if (child.hasProperty ("value") && ! std::isfinite (static_cast<double> (child.getProperty ("value"))))
             child.removeProperty ("value", nullptr);
+    }
+}
+// A mono instance (no right channel) feeds the chain 0.0 on the right.
+void widen (const float* left, const float* right, StereoPair* pairs, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        pairs[i] = pairOf (left[i], right != nullptr ? right[i] : 0.0);
+}
+
+void narrow (const StereoPair* pairs, float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = static_cast<float> (leftOf (pairs[i]));
+        if (right != nullptr)
+            right[i] = static_cast<float> (rightOf (pairs[i]));
     }
 }
 } // namespace
@@ -177,26 +203,25 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
     const bool feedBypass = chain.getLatencySamples() > 0;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    // Each stage runs over a whole chunk: the chain's own order per sample, but
+    // no per-sample call through every stage.
+    StereoPair pairs[maxChunk], wetLevels[maxChunk], bypassed[maxChunk];
+    for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
     {
-        double xL = left[i];
-        double xR = right != nullptr ? right[i] : 0.0;
+        const int n = std::min (maxChunk, buffer.getNumSamples() - start);
+        widen (left + start, right != nullptr ? right + start : nullptr, pairs, n);
 
         if (feedBypass)
         {
-            double bL = xL, bR = xR;
-            bypassDelay.process (bL, bR);
+            std::copy_n (pairs, n, bypassed);
+            bypassDelay.process (bypassed, n);
         }
 
-        inputGain.process (xL, xR);
-        chain.process (xL, xR);
-        outputGain.process (xL, xR);
-        valueTracker.push (ValueTracker::normalise (chain.getWetLevelDb (0)),
-                           ValueTracker::normalise (chain.getWetLevelDb (1)));
-
-        left[i] = static_cast<float> (xL);
-        if (right != nullptr)
-            right[i] = static_cast<float> (xR);
+        inputGain.process (pairs, n);
+        chain.process (pairs, wetLevels, n);
+        outputGain.process (pairs, n);
+        valueTracker.push (wetLevels, n);
+        narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
 }
 
@@ -215,14 +240,13 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     float* left = buffer.getWritePointer (0);
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    StereoPair pairs[maxChunk];
+    for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
     {
-        double xL = left[i];
-        double xR = right != nullptr ? right[i] : 0.0;
-        bypassDelay.process (xL, xR);
-        left[i] = static_cast<float> (xL);
-        if (right != nullptr)
-            right[i] = static_cast<float> (xR);
+        const int n = std::min (maxChunk, buffer.getNumSamples() - start);
+        widen (left + start, right != nullptr ? right + start : nullptr, pairs, n);
+        bypassDelay.process (pairs, n);
+        narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
 }
 
@@ -265,8 +289,9 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! juce::CharPointer_UTF8::isValidString (text, textBytes) || nestsDeeperThan (text, textBytes, 64))
         return;
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, textBytes));
-    if (xml == nullptr || ! xml->hasTagName (stateId))
+    const auto document = juce::String::fromUTF8 (text, textBytes);
+    const auto xml = juce::parseXML (document);
+    if (xml == nullptr || ! xml->hasTagName (stateId) || ! isComplete (document, *xml))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);

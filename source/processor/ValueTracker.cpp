@@ -1,5 +1,7 @@
 #include "ValueTracker.h"
 
+#include "dsp/EnhancerChain.h"
+
 #include <algorithm>
 
 ValueTracker::ValueTracker()
@@ -30,6 +32,20 @@ void ValueTracker::push (double left, double right) noexcept
     }
 }
 
+void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    AttackReleaseSmoother::PairKernel kernel (ballistics[0], ballistics[1]);
+    for (int i = 0; i < numSamples; ++i)
+        kernel.step<true> (pairOf (normaliseMagnitude (leftOf (wetLevels[i])), normaliseMagnitude (rightOf (wetLevels[i]))));
+    kernel.saveTo (ballistics[0], ballistics[1]);
+
+    for (size_t c = 0; c < 2; ++c)
+        levels[c].store (ballistics[c].current, std::memory_order_relaxed);
+}
+
 float ValueTracker::getLevel (int channel)
 {
     if (channel != 0 && channel != 1)
@@ -40,4 +56,12 @@ float ValueTracker::getLevel (int channel)
 double ValueTracker::normalise (double levelDb) noexcept
 {
     return 1.0 - std::min (levelDb, 0.0) / -48.0;
+}
+
+double ValueTracker::normaliseMagnitude (double magnitude) noexcept
+{
+    // From 0 dB up the scale is full whatever the logarithm: skip it.
+    if (magnitude >= 1.0)
+        return 1.0;
+    return normalise (EnhancerChain::levelToDb (magnitude));
 }

@@ -35,14 +35,26 @@ void applyTo (EnhancerChain& chain, const reference::Settings& s)
     chain.setSolo (s.solo);
 }
 
-// Output pairs and the per-sample wet levels the meter reads, interleaved.
+// Output pairs and the per-sample wet levels the meter reads, interleaved; the
+// block form, except that single-sample blocks go through the one-pair form.
 void processOptimised (EnhancerChain& chain, double* pairs, double* levels, int numSamples)
 {
+    if (numSamples == 1)
+    {
+        chain.process (pairs[0], pairs[1]);
+        levels[0] = chain.wetLevel[0];
+        levels[1] = chain.wetLevel[1];
+        return;
+    }
+
+    static StereoPair io[4096], wetLevels[4096];
+    for (int i = 0; i < numSamples; ++i)
+        io[i] = _mm_loadu_pd (pairs + 2 * i);
+    chain.process (io, wetLevels, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        chain.process (pairs[2 * i], pairs[2 * i + 1]);
-        levels[2 * i] = chain.wetLevel[0];
-        levels[2 * i + 1] = chain.wetLevel[1];
+        _mm_storeu_pd (pairs + 2 * i, io[i]);
+        _mm_storeu_pd (levels + 2 * i, wetLevels[i]);
     }
 }
 
