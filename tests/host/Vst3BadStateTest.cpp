@@ -59,3 +59,9 @@ TEST (Vst3BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
 }
+
+// Enable with the state test of the same name.
+TEST (Vst3BadState, DISABLED_HugeExponentReturnsToTheDefault)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::hugeExponents());
+}

@@ -69,3 +69,9 @@ TEST (BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
 }
+
+// Until the restore drops values with an exponent the reader cannot hold.
+TEST (BadState, DISABLED_HugeExponentReturnsToTheDefault)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::hugeExponents());
+}

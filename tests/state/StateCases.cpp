@@ -165,4 +165,8 @@ std::vector<Case> processingInstructions()
         { "fuzzer's hang", { "VC2!\xcd\x00\x3e\x20<H><?\?>e", 16 }, std::nullopt },
     };
 }
+std::vector<Case> hugeExponents()
+{
+    return { withValueText ("DRIVE_ID", "1e2222222222", 50.0f), withValueText ("TONE_ID", "5e-99999999999", 50.0f) };
+}
 } // namespace state_cases
