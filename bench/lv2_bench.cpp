@@ -266,9 +266,13 @@ int main (int argc, char** argv)
 
     const double pairs = input.getNumSamples();
     for (size_t p = 0; p < plugins.size(); ++p)
-        std::printf ("%-50s median %.4f s CPU for %.1f s of audio: %.2f ns per stereo pair, %.0fx real time, ratio %.3f\n",
+    {
+        // The output level shows that the settings took effect.
+        plugins[p]->render (input, output);
+        std::printf ("%-50s median %.4f s CPU for %.1f s of audio: %.2f ns per stereo pair, %.0fx real time, ratio %.3f, output RMS %.4f\n",
                      plugins[p]->getUri().c_str(), median (seconds[p]), pairs / sampleRate, 1.0e9 * median (seconds[p]) / pairs,
-                     pairs / sampleRate / median (seconds[p]), median (seconds[p]) / median (seconds[0]));
+                     pairs / sampleRate / median (seconds[p]), median (seconds[p]) / median (seconds[0]), output.getRMSLevel (0, 0, output.getNumSamples()));
+    }
 
     plugins.clear();
     lilv_world_free (world);
