@@ -18,16 +18,22 @@ struct OpenEditor
         processor.parameterManager.valueTreeState.state.setProperty ("scale_fac_id", scale, nullptr);
         editor.reset (processor.createEditor());
         editor->setVisible (true); // repaints reach an invisible top-level no further
-        frame = juce::Image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
         dirty = &RepaintRecorder::attachTo (*editor);
         draw (editor->getLocalBounds());
     }
 
     juce::Component& child (int index) { return *editor->getChildComponent (0)->getChildComponent (index); }
 
+    /** As the window does it: into its kept image (as large as the largest region so far) at
+        the region's offset, clipped to the region. */
     void draw (juce::RectangleList<int> region)
     {
-        juce::LowLevelGraphicsSoftwareRenderer context (frame, {}, region);
+        const auto area = region.getBounds();
+        if (frame.getWidth() < area.getWidth() || frame.getHeight() < area.getHeight())
+            frame = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+
+        region.offsetAll (-area.getPosition());
+        juce::LowLevelGraphicsSoftwareRenderer context (frame, -area.getPosition(), region);
         juce::Graphics g (context);
         editor->paintEntireComponent (g, true);
     }
