@@ -24,6 +24,8 @@ void OstrelMeterControl::paint (juce::Graphics& g)
     if (g.getClipBounds().contains (getLocalBounds()))
         shown = read();
 
+    pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
     auto h = (float) getHeight();
 
     for (int i = 0; i <= 48; ++i)
@@ -117,7 +119,11 @@ juce::Rectangle<int> OstrelMeterControl::tickStrip (int channel, int i) const
 
 void OstrelMeterControl::repaintChangedTicks (const Reading& before, const Reading& after)
 {
-    // One strip for each run of neighbouring ticks that changed.
+    // One strip for each run of neighbouring ticks that changed. At a fractional pixel scale
+    // the image cache also redraws the pixels along the strips' edges, where text comes out
+    // a shade different from a whole paint; there the whole meter is repainted instead.
+    const auto stripsAreExact = pixelScale == std::round (pixelScale);
+
     for (int channel = 0; channel < 2; ++channel)
     {
         int firstChanged = -1;
@@ -131,6 +137,12 @@ void OstrelMeterControl::repaintChangedTicks (const Reading& before, const Readi
 
             if (! changed && firstChanged >= 0)
             {
+                if (! stripsAreExact)
+                {
+                    repaint();
+                    return;
+                }
+
                 repaint (tickStrip (channel, firstChanged).getUnion (tickStrip (channel, i - 1)));
                 firstChanged = -1;
             }

@@ -56,4 +56,5 @@ public:
 private:
     int peakHold[2] = { 0, 0 };
     Reading shown {};
+    float pixelScale = 1.0f;
 };
