@@ -177,7 +177,7 @@ template <bool flush>
 void EnhancerChain::lowBandLinkAndDrive (int numSamples) noexcept
 {
     // A NaN flag compares unequal to 0, so it counts as on.
-    double links[maxChunk];
+    StereoPair links[maxChunk];
     linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
 
     AttackReleaseSmoother::PairKernel drive (driveStage[0], driveStage[1]);
@@ -187,7 +187,7 @@ void EnhancerChain::lowBandLinkAndDrive (int numSamples) noexcept
     // beside the filters' own.
     lowBand.process<flush> (wet, numSamples, [&] (StereoPair x, int i)
     {
-        const StereoPair s = _mm_load1_pd (&links[i]);
+        const StereoPair s = links[i];
         const StereoPair sum = _mm_add_pd (_mm_unpackhi_pd (x, x), _mm_unpacklo_pd (x, x)); // r + l in both lanes
         const StereoPair m = _mm_mul_pd (_mm_mul_pd (sum, half), s);
         x = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, s), x), m);
@@ -204,14 +204,14 @@ void EnhancerChain::lowBandLinkAndDrive (int numSamples) noexcept
 
 void EnhancerChain::mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
 {
-    double gains[maxChunk], dryWeights[maxChunk];
+    StereoPair gains[maxChunk], dryWeights[maxChunk];
     mixSmoother.fill (mixGain, gains, numSamples);
     dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        wet[i] = _mm_mul_pd (wet[i], _mm_load1_pd (&gains[i]));
+        wet[i] = _mm_mul_pd (wet[i], gains[i]);
         wetLevels[i] = absolute (wet[i]);
-        pairs[i] = _mm_mul_pd (pairs[i], _mm_load1_pd (&dryWeights[i]));
+        pairs[i] = _mm_mul_pd (pairs[i], dryWeights[i]);
     }
 }

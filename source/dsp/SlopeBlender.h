@@ -24,14 +24,14 @@ struct SlopeBlender
     /** Sample i of the chunk: the candidates times their weights, summed in slope order. */
     StereoPair blend (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3, int i) const noexcept
     {
-        StereoPair out = _mm_mul_pd (c0, _mm_load1_pd (&tracks[0][i]));
-        out = _mm_add_pd (out, _mm_mul_pd (c1, _mm_load1_pd (&tracks[1][i])));
-        out = _mm_add_pd (out, _mm_mul_pd (c2, _mm_load1_pd (&tracks[2][i])));
-        return _mm_add_pd (out, _mm_mul_pd (c3, _mm_load1_pd (&tracks[3][i])));
+        StereoPair out = _mm_mul_pd (c0, tracks[0][i]);
+        out = _mm_add_pd (out, _mm_mul_pd (c1, tracks[1][i]));
+        out = _mm_add_pd (out, _mm_mul_pd (c2, tracks[2][i]));
+        return _mm_add_pd (out, _mm_mul_pd (c3, tracks[3][i]));
     }
 
     /** 0..3 select a response; any other index fades all of them out. */
     int index = 0;
     std::array<Smoother, 4> weights;
-    double tracks[4][maxChunk] {};
+    StereoPair tracks[4][maxChunk];
 };

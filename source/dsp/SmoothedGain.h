@@ -22,10 +22,10 @@ struct SmoothedGain
     /** Scales numSamples (at most maxChunk) pairs in place. */
     void process (StereoPair* pairs, int numSamples) noexcept
     {
-        double gains[maxChunk];
+        StereoPair gains[maxChunk];
         smoother.fill (target, gains, numSamples);
         for (int i = 0; i < numSamples; ++i)
-            pairs[i] = _mm_mul_pd (pairs[i], _mm_load1_pd (&gains[i]));
+            pairs[i] = _mm_mul_pd (pairs[i], gains[i]);
     }
 
     double target = 1.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Flush.h"
+#include "StereoPair.h"
 
 #include <algorithm>
 
@@ -32,28 +33,29 @@ public:
         return true;
     }
 
-    /** The values of numSamples successive process calls toward target. A
+    /** The values of numSamples successive process calls toward target, each
+        in both lanes of a pair, as the stereo stages multiply by it. A
         settled smoother repeats the target; one whose step no longer moves it
         (a glide can stall a few units in the last place short of its target)
         repeats its current value, as every further step would. */
-    void fill (double target, double* values, int numSamples) noexcept
+    void fill (double target, StereoPair* values, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
         {
             if (target == current)
             {
-                std::fill (values + i, values + numSamples, target);
+                std::fill (values + i, values + numSamples, _mm_set1_pd (target));
                 return;
             }
 
             const double before = current;
             double v = target;
             process (v);
-            values[i] = v;
+            values[i] = _mm_set1_pd (v);
 
             if (current == before)
             {
-                std::fill (values + i + 1, values + numSamples, current);
+                std::fill (values + i + 1, values + numSamples, _mm_set1_pd (current));
                 return;
             }
         }

@@ -4,6 +4,7 @@
 #include "StereoPair.h"
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 /** Stereo delay line of up to 200 ms whose time, in whole milliseconds, glides to
@@ -14,11 +15,7 @@ class StereoDelay
 public:
     StereoDelay() noexcept;
 
-    void setDelayMs (int ms) noexcept
-    {
-        targetMs = ms;
-        glideStalled = false;
-    }
+    void setDelayMs (int ms) noexcept { targetMs = ms; }
 
     int getDelaySamples() const noexcept;
 
@@ -69,14 +66,14 @@ private:
     // A step that leaves the delay time where it was (it can stall just short of
     // the target) will never move it again, and the read position it places is
     // the one that following the write position gives: the glide is over.
-    bool isGliding() const noexcept { return targetMs != delayTime.current && ! glideStalled; }
+    bool isGliding() const noexcept { return targetMs != delayTime.current && targetMs != stalledTargetMs; }
 
     void glide() noexcept
     {
         const double before = delayTime.current;
         double ms = targetMs;
         delayTime.process (ms);
-        glideStalled = delayTime.current == before;
+        stalledTargetMs = delayTime.current == before ? targetMs : std::numeric_limits<double>::quiet_NaN();
         placeReadIndex (delayTime.current * 0.001 * sampleRate);
     }
 
@@ -97,5 +94,6 @@ private:
         return _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
     }
 
-    bool glideStalled = false;
+    // The target at which the glide stalled; NaN, which equals nothing, while none has.
+    double stalledTargetMs = std::numeric_limits<double>::quiet_NaN();
 };

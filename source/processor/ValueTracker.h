@@ -31,7 +31,11 @@ public:
     /** An enhanced-band magnitude on the meter's scale. */
     static double normaliseMagnitude (double magnitude) noexcept;
 
-private:
+    /** Public for the tests that compare the meter bit for bit. */
     std::array<AttackReleaseSmoother, 2> ballistics;
+
+private:
+    void stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept;
+
     std::array<std::atomic<double>, 2> levels { { 0.0, 0.0 } };
 };

@@ -54,14 +54,12 @@ TEST (Vst3BadState, CutAtAnyLengthIsIgnored)
     expectIgnoredOrSoundlyRestored (state_cases::truncations());
 }
 
-// Enable with the state test of the same name.
-TEST (Vst3BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+TEST (Vst3BadState, ProcessingInstructionAmidTextIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
 }
 
-// Enable with the state test of the same name.
-TEST (Vst3BadState, DISABLED_HugeExponentReturnsToTheDefault)
+TEST (Vst3BadState, HugeExponentReturnsToTheDefault)
 {
     expectIgnoredOrSoundlyRestored (state_cases::hugeExponents());
 }

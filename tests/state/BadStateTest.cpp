@@ -64,14 +64,13 @@ TEST (BadState, UnknownChildrenAndRootPropertiesComeBackAtTheNextSave)
     EXPECT_EQ (offDefaultValues, valuesOf (processor));
 }
 
-// Hangs until the restore refuses processing instructions after the declaration.
-TEST (BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+// The framework's XML reader loops forever on these.
+TEST (BadState, ProcessingInstructionAmidTextIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
 }
 
-// Until the restore drops values with an exponent the reader cannot hold.
-TEST (BadState, DISABLED_HugeExponentReturnsToTheDefault)
+TEST (BadState, HugeExponentReturnsToTheDefault)
 {
     expectIgnoredOrSoundlyRestored (state_cases::hugeExponents());
 }
