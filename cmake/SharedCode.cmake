@@ -3,7 +3,6 @@
 function(gravelin_link_shared_code target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Gravelin,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE
-        $<FILTER:$<TARGET_GENEX_EVAL:Gravelin,$<TARGET_PROPERTY:Gravelin,COMPILE_DEFINITIONS>>,EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE|JUCE_STANDALONE_APPLICATION>
-        JUCE_STANDALONE_APPLICATION=1)
+        $<FILTER:$<TARGET_GENEX_EVAL:Gravelin,$<TARGET_PROPERTY:Gravelin,COMPILE_DEFINITIONS>>,EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>)
     target_link_libraries(${target} PRIVATE Gravelin gravelin_warnings)
 endfunction()

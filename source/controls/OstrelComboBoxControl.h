@@ -8,6 +8,7 @@
 class OstrelComboBoxControl : public juce::ComboBox
 {
 public:
+    /** Draws the box, its label and its popup; separators, ticks and icons look like plain items. */
     class OstrelLookAndFeel : public juce::LookAndFeel_V4
     {
     public:

@@ -7,6 +7,7 @@
 class OstrelToggleButtonControl : public juce::ToggleButton
 {
 public:
+    /** Draws the panel, the word and the dot; no hover or pressed look. */
     class OstrelLookAndFeel : public juce::LookAndFeel_V4
     {
     public:

@@ -6,6 +6,7 @@
 class OstrelToggleDotControl : public juce::ToggleButton
 {
 public:
+    /** Draws only the dot: no background, no text. */
     class OstrelLookAndFeel : public juce::LookAndFeel_V4
     {
     public:

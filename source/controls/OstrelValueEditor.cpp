@@ -44,8 +44,9 @@ void OstrelValueEditor::apply (juce::AudioProcessorValueTreeState& state, const 
 {
     if (auto* parameter = state.getParameter (id))
     {
+        // Clipping first gives what convertTo0to1's own clamp gives, without its debug assertion.
         auto range = parameter->getNormalisableRange();
-        auto typed = (float) getText().getDoubleValue();
+        auto typed = range.getRange().clipValue ((float) getText().getDoubleValue());
         parameter->setValueNotifyingHost (range.convertTo0to1 (typed));
     }
 

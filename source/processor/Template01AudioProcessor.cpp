@@ -95,6 +95,16 @@ bool nestsDeeperThan (const char* text, int length, int limit) noexcept
     return false;
 }
 
+// The XML reader accepts a document cut inside the root's closing tag, which
+// would reset every parameter; a complete state ends by closing its root.
+bool isComplete (const juce::String& text, const juce::XmlElement& root)
+{
+    const auto end = text.trimEnd();
+    if (root.getFirstChildElement() == nullptr && end.endsWith ("/>"))
+        return true;
+    return end.endsWithIgnoreCase ("</" + root.getTagName() + ">");
+}
+
 // Restored values that are not finite return their parameter to its default.
 void dropNonFiniteValues (juce::ValueTree& tree)
 {
@@ -265,8 +275,9 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! juce::CharPointer_UTF8::isValidString (text, textBytes) || nestsDeeperThan (text, textBytes, 64))
         return;
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, textBytes));
-    if (xml == nullptr || ! xml->hasTagName (stateId))
+    const auto document = juce::String::fromUTF8 (text, textBytes);
+    const auto xml = juce::parseXML (document);
+    if (xml == nullptr || ! xml->hasTagName (stateId) || ! isComplete (document, *xml))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);

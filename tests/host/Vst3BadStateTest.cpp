@@ -49,8 +49,13 @@ TEST (Vst3BadState, IsIgnoredOrRestoresOnlyWhatIsSound)
     expectIgnoredOrSoundlyRestored (state_cases::badStates());
 }
 
-// Enable with the state test of the same name.
-TEST (Vst3BadState, DISABLED_CutAtAnyLengthIsIgnored)
+TEST (Vst3BadState, CutAtAnyLengthIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::truncations());
+}
+
+// Enable with the state test of the same name.
+TEST (Vst3BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
 }

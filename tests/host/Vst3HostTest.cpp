@@ -1,5 +1,6 @@
 #include "ReferenceCases.h"
 #include "Vst3Host.h"
+#include "state/StateCases.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,25 @@ TEST (Vst3Host, StateSavedThroughTheHostRestoresInASecondInstance)
     EXPECT_EQ (0, blob[blob.getSize() - 1]);
     EXPECT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8).contains ("<Hollowmere_1>"));
     EXPECT_EQ (pluginBlob (*source), blob);
+}
+
+TEST (Vst3Host, SavesAndRestoresTheGoldenBlobByteForByte)
+{
+    juce::MemoryBlock golden;
+    ASSERT_TRUE (juce::File (GRAVELIN_TEST_DATA_DIR).getChildFile ("state-off-default.bin").loadFileAsData (golden));
+
+    const auto saving = create();
+    ASSERT_NE (nullptr, saving);
+    setValues (*saving, offDefaultValues);
+    EXPECT_EQ (golden, pluginBlob (*saving));
+
+    const auto restoring = create();
+    ASSERT_NE (nullptr, restoring);
+    const auto hostState = hostStateWith (golden);
+    restoring->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+        EXPECT_FLOAT_EQ (toNormalised (i, offDefaultValues[i]), restoring->getParameters()[(int) i]->getValue())
+            << parameterTable[i].id;
 }
 
 TEST (Vst3Host, ProcessesExactlyLikeTheProcessorClass)

@@ -9,11 +9,11 @@ using namespace vst3_host;
 
 namespace
 {
-// Random settings keep both gains at or below +6 dB, so with input peaks of 1
-// and a wet band that the mix law keeps within a few times the input, every
-// output sample stays below this bound.
+// Random settings keep both gains at or below +6 dB (x2 each); with input
+// peaks of 1 the output stays within the gains' product (4) times four, room
+// for the added band on top of the dry signal. Seen so far: peaks near 3.1.
 constexpr float maxGainDb = 6.0f;
-constexpr float outputBound = 64.0f;
+constexpr float outputBound = 16.0f;
 
 ParameterValues randomValues (juce::Random& random)
 {
@@ -78,7 +78,11 @@ TEST (Vst3Stress, ManyInstancesCreatedAndDestroyed)
 TEST (Vst3Stress, EveryRateAndBlockSizeWithPrepareReleaseCycles)
 {
     const double rates[] { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
-    const int blockSizes[] { 1, 7, 64, 511, 4096 };
+    // Every power of two and its odd neighbours, up to 4096.
+    std::vector<int> blockSizes { 1, 2, 3 };
+    for (int size = 4; size < 4096; size *= 2)
+        blockSizes.insert (blockSizes.end(), { size - 1, size, size + 1 });
+    blockSizes.insert (blockSizes.end(), { 4095, 4096 });
     juce::Random random (2);
     const auto instance = create();
     ASSERT_NE (nullptr, instance);

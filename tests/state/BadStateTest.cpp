@@ -39,9 +39,9 @@ TEST (BadState, IsIgnoredOrRestoresOnlyWhatIsSound)
     expectIgnoredOrSoundlyRestored (state_cases::badStates());
 }
 
-// The framework's XML reader accepts a document cut inside the root's own
-// start or end tag, so a cut blob would reset every parameter to its default.
-TEST (BadState, DISABLED_CutAtAnyLengthIsIgnored)
+// The framework's XML reader accepts a document cut inside the root's own start
+// or end tag; restoring one would reset every parameter to its default.
+TEST (BadState, CutAtAnyLengthIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::truncations());
 }
@@ -62,4 +62,10 @@ TEST (BadState, UnknownChildrenAndRootPropertiesComeBackAtTheNextSave)
     EXPECT_EQ (juce::String ("FFE8E9EB"), xml->getStringAttribute ("colour"));
     EXPECT_NE (nullptr, xml->getChildByAttribute ("id", "WIDTH_ID"));
     EXPECT_EQ (offDefaultValues, valuesOf (processor));
+}
+
+// Hangs until the restore refuses processing instructions after the declaration.
+TEST (BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
 }

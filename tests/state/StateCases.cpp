@@ -155,4 +155,14 @@ std::vector<Case> truncations()
     cases.push_back ({ "length one byte short", withHeader (magic, (juce::uint32) sound.getSize() - 2, sound), std::nullopt });
     return cases;
 }
+std::vector<Case> processingInstructions()
+{
+    // The second is what the fuzzer found: a length beyond the data, then bytes
+    // that never reach the root check.
+    return {
+        { "processing instruction then text in the root",
+          makeBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hollowmere_1><?x?>text</Hollowmere_1>"), std::nullopt },
+        { "fuzzer's hang", { "VC2!\xcd\x00\x3e\x20<H><?\?>e", 16 }, std::nullopt },
+    };
+}
 } // namespace state_cases

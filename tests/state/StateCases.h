@@ -33,6 +33,10 @@ std::vector<Case> badStates();
 
 /** A sound blob cut at every length. */
 std::vector<Case> truncations();
+
+/** Processing instructions followed by text inside an element, on which the
+    framework's XML reader loops forever. */
+std::vector<Case> processingInstructions();
 } // namespace state_cases
 
 namespace juce

@@ -1,0 +1,54 @@
+# The 64-bit Windows build, cross-compiled with MinGW-w64
+# (cmake/toolchains/x86_64-w64-mingw32.cmake). Included by the plug-in's
+# top-level project and by the Windows host test (tests/windows).
+
+set(GRAVELIN_WINDOWS_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH
+    "Prefix with static MinGW libpng and libjpeg, made by tools/windows/build-deps.sh")
+foreach(lib png16 jpeg)
+    if(NOT EXISTS "${GRAVELIN_WINDOWS_DEPS}/lib/lib${lib}.a")
+        message(FATAL_ERROR "No lib${lib}.a in ${GRAVELIN_WINDOWS_DEPS}/lib: run tools/windows/build-deps.sh")
+    endif()
+endforeach()
+
+enable_language(RC)
+
+# Debian's JUCE leaves PNG and JPEG decoding to the system libraries, and Debian
+# has no FLAC or Ogg Vorbis for MinGW.
+function(gravelin_windows_use_libraries target)
+    target_include_directories(${target} BEFORE PUBLIC
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../packaging/windows/include"
+        "${GRAVELIN_WINDOWS_DEPS}/include")
+    target_compile_definitions(${target} PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    target_link_libraries(${target} PUBLIC
+        "${GRAVELIN_WINDOWS_DEPS}/lib/libpng16.a"
+        "${GRAVELIN_WINDOWS_DEPS}/lib/libjpeg.a"
+        z)
+endfunction()
+
+# Fully static: the binary then imports only system DLLs, so nothing from the
+# MinGW runtime (libstdc++, libgcc, winpthread, zlib) has to be shipped.
+function(gravelin_windows_link_static target)
+    target_link_options(${target} PRIVATE -static)
+endfunction()
+
+if(TARGET Gravelin_VST3)
+    gravelin_windows_use_libraries(Gravelin)
+    gravelin_windows_link_static(Gravelin_VST3)
+    # Release ships without symbols: that halves the DLL; debugging happens natively.
+    target_link_options(Gravelin_VST3 PRIVATE $<$<CONFIG:Release>:-s>)
+
+    # JUCE writes a version resource only for apps; the plug-in's comes from here.
+    string(REPLACE "." "," GRAVELIN_RC_VERSION "${GRAVELIN_VERSION_NUMERIC}")
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/Gravelin.rc.in"
+        "${CMAKE_CURRENT_BINARY_DIR}/Gravelin.rc" @ONLY)
+    target_sources(Gravelin_VST3 PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/Gravelin.rc")
+
+    # The release artefact: the bundle folder, zipped as hosts' installers expect it.
+    set(artefacts "${CMAKE_CURRENT_BINARY_DIR}/Gravelin_artefacts/$<CONFIG>")
+    set(zip "${artefacts}/Gravelin-${GRAVELIN_VERSION}-windows-x64-vst3.zip")
+    add_custom_command(TARGET Gravelin_VST3 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E rm -f "${zip}"
+        COMMAND "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip Gravelin.vst3
+        WORKING_DIRECTORY "${artefacts}/VST3"
+        VERBATIM)
+endif()

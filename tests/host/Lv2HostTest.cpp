@@ -1,0 +1,127 @@
+#include "Lv2TestHost.h"
+#include "ReferenceCases.h"
+#include "Vst3Host.h"
+
+#include <gtest/gtest.h>
+
+#include <lv2/core/lv2.h>
+#include <lv2/patch/patch.h>
+
+#include <cstdlib>
+
+namespace
+{
+const std::string pluginUri = GRAVELIN_LV2_URI;
+
+std::string parameterUri (const char* id)
+{
+    return pluginUri + ":" + id;
+}
+
+struct Node
+{
+    Node (LilvWorld* world, const std::string& uri) : node (lilv_new_uri (world, uri.c_str())) {}
+    ~Node() { lilv_node_free (node); }
+    LilvNode* node;
+};
+
+float numberOf (LilvWorld* world, const std::string& subject, const char* predicate)
+{
+    Node s (world, subject), p (world, predicate);
+    auto* value = lilv_world_get (world, s.node, p.node, nullptr);
+    const auto number = value != nullptr ? lilv_node_as_float (value) : std::nanf ("");
+    lilv_node_free (value);
+    return number;
+}
+
+std::string textOf (LilvWorld* world, const std::string& subject, const char* predicate)
+{
+    Node s (world, subject), p (world, predicate);
+    auto* value = lilv_world_get (world, s.node, p.node, nullptr);
+    const std::string text = value != nullptr ? lilv_node_as_string (value) : "";
+    lilv_node_free (value);
+    return text;
+}
+} // namespace
+
+TEST (Lv2Bundle, Lv2infoShowsTheNameTheAudioPortsAndTheLatencyPort)
+{
+    const juce::File bundle (GRAVELIN_LV2_BUNDLE);
+    setenv ("LV2_PATH", (bundle.getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
+    juce::ChildProcess lv2info;
+    ASSERT_TRUE (lv2info.start (juce::StringArray { "lv2info", pluginUri }));
+    const auto output = lv2info.readAllProcessOutput();
+    EXPECT_EQ (0u, lv2info.getExitCode()) << output;
+
+    for (const auto* expected : { "Name:              Gravelin", "Author:            Ostrel Audio",
+                                  "Has latency:       yes, reported by port 6",
+                                  "Symbol:      audio_in_1", "Symbol:      audio_in_2",
+                                  "Symbol:      audio_out_1", "Symbol:      audio_out_2",
+                                  "Symbol:      latency", "Designation: http://lv2plug.in/ns/lv2core#latency" })
+        EXPECT_TRUE (output.contains (expected)) << expected << "\n" << output;
+    int audioPorts = 0;
+    for (auto at = output.indexOf ("lv2core#AudioPort"); at >= 0; at = output.indexOf (at + 1, "lv2core#AudioPort"))
+        ++audioPorts;
+    EXPECT_EQ (4, audioPorts);
+}
+
+TEST (Lv2Bundle, PublishesTheElevenParametersAsPatchProperties)
+{
+    Lv2TestHost host (GRAVELIN_LV2_BUNDLE, pluginUri);
+    ASSERT_NE (nullptr, host.getPlugin());
+    auto* world = host.getWorld();
+    Node plugin (world, pluginUri), writable (world, LV2_PATCH__writable), readable (world, LV2_PATCH__readable);
+    Node type (world, "http://www.w3.org/1999/02/22-rdf-syntax-ns#type"), parameterClass (world, LV2_CORE_PREFIX "Parameter");
+
+    auto* properties = lilv_world_find_nodes (world, plugin.node, writable.node, nullptr);
+    EXPECT_EQ (parameterTable.size(), lilv_nodes_size (properties));
+    lilv_nodes_free (properties);
+
+    for (const auto& row : parameterTable)
+    {
+        SCOPED_TRACE (row.id);
+        const auto uri = parameterUri (row.id);
+        Node parameter (world, uri);
+        EXPECT_TRUE (lilv_world_ask (world, plugin.node, writable.node, parameter.node));
+        EXPECT_TRUE (lilv_world_ask (world, plugin.node, readable.node, parameter.node));
+        EXPECT_TRUE (lilv_world_ask (world, parameter.node, type.node, parameterClass.node));
+        EXPECT_EQ (row.name, textOf (world, uri, "http://www.w3.org/2000/01/rdf-schema#label"));
+        EXPECT_EQ (row.min, numberOf (world, uri, LV2_CORE__minimum));
+        EXPECT_EQ (row.max, numberOf (world, uri, LV2_CORE__maximum));
+        EXPECT_EQ (row.defaultValue, numberOf (world, uri, LV2_CORE__default));
+    }
+}
+
+TEST (Lv2Host, ProcessesExactlyLikeTheProcessorClassAndReportsTheLatency)
+{
+    const auto& stereo = referenceCases[0];
+    ASSERT_EQ (2, stereo.numChannels);
+    const juce::File dir (GRAVELIN_REFERENCE_DIR);
+    auto audio = vst3_host::readWav (dir.getChildFile ("input.wav"));
+    const auto expected = vst3_host::readWav (dir.getChildFile (juce::String (stereo.name) + ".wav"));
+    ASSERT_EQ (2, audio.getNumChannels());
+
+    Lv2TestHost host (GRAVELIN_LV2_BUNDLE, pluginUri);
+    ASSERT_TRUE (host.instantiate (referenceSampleRate, referenceBlockSize));
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+        host.setParameter (parameterUri (parameterTable[i].id), stereo.values[i]);
+    host.process (audio);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        int differing = 0;
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            differing += audio.getSample (ch, i) != expected.getSample (ch, i);
+        EXPECT_EQ (0, differing) << "channel " << ch;
+    }
+
+    // The processor reports a latency change from its message thread.
+    juce::AudioBuffer<float> silence (2, referenceBlockSize);
+    for (int i = 0; i < 100 && host.getLatency() != 2205.0f; ++i)
+    {
+        silence.clear();
+        host.process (silence);
+        juce::Thread::sleep (20);
+    }
+    EXPECT_EQ (2205.0f, host.getLatency());
+}

@@ -1,0 +1,148 @@
+#!/bin/bash
+# Builds the Windows VST3 and tests it under Wine, as a Windows host would load it:
+#
+#   tools/windows/build-and-test.sh [--native-build DIR] [BUILD_DIR]
+#
+# BUILD_DIR (default build-win) gets the plug-in, its zip, the host test and two
+# private Wine prefixes. The host test checks identity, parameters, latency and state
+# inside Wine; then, when the native build (default: build) has gravelin-render and
+# gravelin-snapshot, the Windows renders, state blobs and editor snapshot are compared
+# with the native ones. Exits non-zero when anything fails.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+native="$repo/build"
+build="$repo/build-win"
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --native-build) native=$(realpath -m "$2"); shift 2 ;;
+        *) build=$(realpath -m "$1"); shift ;;
+    esac
+done
+
+start=$SECONDS
+passed=0
+failed=0
+check() { # NAME COMMAND...: runs one check and counts it
+    local name=$1
+    shift
+    if "$@"; then
+        echo "windows: PASS $name"
+        passed=$((passed + 1))
+    else
+        echo "windows: FAIL $name"
+        failed=$((failed + 1))
+    fi
+}
+
+"$repo/tools/windows/build.sh" "$build"
+"$repo/tools/windows/install-packages.sh" googletest wine64 xvfb xauth imagemagick python3
+
+cmake -S "$repo/tests/windows" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+    -DJUCE_DIR="$(grep -m1 '^JUCE_DIR:' "$build/CMakeCache.txt" | cut -d= -f2-)" \
+    -DGRAVELIN_WINDOWS_DEPS="$build/deps" \
+    $(command -v ccache > /dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) > /dev/null
+cmake --build "$build/host" --parallel "$(nproc)"
+echo "windows: built in $((SECONDS - start)) s"
+
+host="$build/host/GravelinWindowsHost_artefacts/Release/GravelinWindowsHost.exe"
+# JUCE's Windows VST3 hosting wants the DLL inside the bundle, not the bundle folder.
+plugin="$build/Gravelin_artefacts/Release/VST3/Gravelin.vst3/Contents/x86_64-win/Gravelin.vst3"
+out="$build/compare"
+rm -rf "$out"
+mkdir -p "$out"
+
+winpath() { echo "Z:$1"; }
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Two prefixes: one never sees a display, one always does. A wineserver started
+# without a display keeps failing later runs that have one, and the other way round.
+# The headless one uses Wine's null graphics driver: JUCE (the plug-in's copy too)
+# needs its hidden message window for timers and async updates, and without a
+# driver no window can be created.
+headless_prefix="$build/wine-headless"
+if [[ ! -f "$headless_prefix/.graphics-null" ]]; then
+    env -u DISPLAY WINEPREFIX="$headless_prefix" wine reg add 'HKCU\Software\Wine\Drivers' \
+        /v Graphics /d null /f > /dev/null
+    WINEPREFIX="$headless_prefix" wineserver -w
+    touch "$headless_prefix/.graphics-null"
+fi
+headless() {
+    env -u DISPLAY WINEPREFIX="$headless_prefix" timeout 600 wine "$host" "$(winpath "$plugin")" "$@"
+}
+displayed() {
+    WINEPREFIX="$build/wine-display" timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
+        wine "$host" "$(winpath "$plugin")" "$@"
+    local status=$?
+    WINEPREFIX="$build/wine-display" wineserver -w
+    return $status
+}
+
+check "host test under Wine" headless test --gtest_brief=1
+
+# Renders and state blobs against the native build's, for the same command lines.
+render="$native/tools/render/gravelin-render"
+snapshot="$native/tools/snapshot/gravelin-snapshot"
+wavtool=(python3 "$repo/tools/windows/wavtool.py")
+
+compare_render() { # NAME INPUT ARGS...
+    local name=$1 input=$2
+    shift 2
+    "$render" "$@" --save-state "$out/$name.native.state" "$input" "$out/$name.native.wav" > /dev/null &&
+    headless render "$@" --save-state "$(winpath "$out/$name.windows.state")" \
+        "$(winpath "$input")" "$(winpath "$out/$name.windows.wav")" > /dev/null &&
+    "${wavtool[@]}" compare "$out/$name.native.wav" "$out/$name.windows.wav" 1e-6 &&
+    cmp "$out/$name.native.state" "$out/$name.windows.state"
+}
+
+if [[ -x "$render" ]]; then
+    "${wavtool[@]}" signal "$out/stereo44.wav" 44100 2 3
+    "${wavtool[@]}" signal "$out/mono48.wav" 48000 1 2
+    check "render: defaults" compare_render defaults "$out/stereo44.wav"
+    check "render: drive, link, 48 dB slope" compare_render driven "$out/stereo44.wav" \
+        --set BOOST_ID=70 --set DRIVE_ID=90 --set FREQUENCY_ID=95 --set TONE_ID=20 \
+        --set STYLE_ID=3 --set LINK_ID=1 --set INPUT_ID=-3.5 --set OUTPUT_ID=2
+    check "render: position stage, solo, 6 dB slope" compare_render positioned "$out/stereo44.wav" \
+        --set BOOST_ID=40 --set POSITION_ACTIVE_ID=1 --set POSITION_ID=-20 --set SOLO_ID=1 --set STYLE_ID=0
+    check "render: mono at 48 kHz, position later" compare_render mono "$out/mono48.wav" \
+        --set BOOST_ID=55 --set POSITION_ACTIVE_ID=1 --set POSITION_ID=35 --set FREQUENCY_ID=240
+    # A state saved by the native build, restored in Windows, renders the same.
+    check "render: native state restored" compare_render restored "$out/stereo44.wav" \
+        --state "$out/driven.native.state"
+else
+    echo "windows: SKIP render comparisons (no $render; build the native tree first)"
+fi
+
+compare_snapshot() {
+    "$snapshot" "$out/editor.native.png" > /dev/null || return 1
+    displayed snapshot "$(winpath "$out/editor.windows.png")" || return 1
+    local native_size windows_size total differing
+    native_size=$(identify -format "%wx%h" "$out/editor.native.png")
+    windows_size=$(identify -format "%wx%h" "$out/editor.windows.png")
+    echo "editor: native $native_size, windows $windows_size"
+    [[ "$native_size" == "$windows_size" ]] || return 1
+    total=$(( ${native_size%x*} * ${native_size#*x} ))
+    # Pixels off by more than 10 % in a channel; text (GDI against FreeType) and
+    # anti-aliased edges make up the difference.
+    differing=$(compare -metric AE -fuzz 10% "$out/editor.native.png" "$out/editor.windows.png" \
+                "$out/editor.difference.png" 2>&1 || true)
+    echo "editor: $differing of $total pixels differ by more than 10 % ($out/editor.difference.png)"
+    [[ "$differing" =~ ^[0-9]+$ ]] && (( differing * 100 <= total * snapshot_percent ))
+}
+
+# Share of pixels that may differ.
+snapshot_percent=5
+if [[ -x "$snapshot" ]]; then
+    check "editor snapshot" compare_snapshot
+else
+    echo "windows: SKIP editor snapshot comparison (no $snapshot)"
+    check "editor opens" displayed snapshot "$(winpath "$out/editor.windows.png")"
+fi
+
+WINEPREFIX="$build/wine-headless" wineserver -k 2>/dev/null || true
+WINEPREFIX="$build/wine-display" wineserver -k 2>/dev/null || true
+
+echo "windows: took $((SECONDS - start)) s"
+echo "windows: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
