@@ -21,7 +21,33 @@ bool isNormalised (float v)
 {
     return v >= 0.0f && v <= 1.0f;
 }
+
+// JUCE 7.0.5's number reader multiplies its int exponent by ten per digit without a
+// bound, so an exponent of ten or more digits is signed overflow inside the framework.
+// Such texts are skipped to let the run explore past it.
+bool hasOverlongExponent (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != 'e' && *p != 'E')
+            continue;
+        auto digits = p + 1;
+        if (*digits == '+' || *digits == '-')
+            ++digits;
+        int count = 0;
+        while (digits.isDigit())
+        {
+            ++count;
+            ++digits;
+        }
+        if (count >= 10)
+            return true;
+    }
+    return false;
+}
 } // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -40,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::CharPointer_UTF16::CharType units[129] = {};
     const auto count = std::min<std::size_t> ((size - 1) / 2, 128);
     std::memcpy (units, data + 1, count * 2);
-    const juce::String text (juce::CharPointer_UTF16 (units));
+    const juce::String text { juce::CharPointer_UTF16 (units) };
+    if (hasOverlongExponent (text))
+        return 0;
 
     // Text to value: always in range, and its own text reads back exactly.
     const float value = parameter->getValueForText (text);

@@ -1,3 +1,4 @@
+#include "controls/OstrelValueEditor.h"
 #include "processor/Template01AudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,17 @@ TEST (ValueText, DISABLED_AnyTextGivesAValueInRangeAndFiniteAudio)
                 nonFinite += ! std::isfinite (buffer.getSample (c, i));
         EXPECT_EQ (nonFinite, 0) << "after \"" << text << "\"";
     }
+}
+
+// The same through the box a knob opens for typing a value. Disabled while the typed
+// number is clipped and applied without a test for NaN.
+TEST (ValueText, DISABLED_TypedNanLeavesTheParameterFinite)
+{
+    Template01AudioProcessor processor;
+    OstrelValueEditor box;
+    box.setText ("nan");
+    box.apply (processor.parameterManager.valueTreeState, "FREQUENCY_ID");
+    EXPECT_TRUE (std::isfinite (processor.getParameterValue ("FREQUENCY_ID")));
 }
 
 // Every value a parameter can take shows as a text that reads back as exactly that value,
