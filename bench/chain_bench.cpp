@@ -11,40 +11,83 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 4096;
 
 // One chain at 48 kHz with the given Style and position stage, other parameters
-// at audible settings. Items are stereo sample pairs: 1e9 / items_per_second is
-// ns per pair, items_per_second / 48000 the real-time factor of one instance.
+// at audible settings, fed uniform noise.
+struct Setup
+{
+    explicit Setup (const benchmark::State& state)
+    {
+        chain.setMix (50.0);
+        chain.setFrequency (170.0);
+        chain.setDrive (50.0);
+        chain.setTone (50.0);
+        chain.setPosition (10.0);
+        chain.setPositionActive (state.range (1) != 0);
+        chain.setStyle (static_cast<int> (state.range (0)));
+        chain.setLink (true);
+        chain.setSolo (false);
+        chain.prepare (sampleRate);
+
+        std::mt19937 generator (1);
+        std::uniform_real_distribution<double> uniform (-0.5, 0.5);
+        for (auto& p : input)
+            p = pairOf (uniform (generator), uniform (generator));
+    }
+
+    EnhancerChain chain;
+    std::vector<StereoPair> input = std::vector<StereoPair> (blockSize);
+};
+
+// Flush-to-zero and denormals-are-zero on, as in the plug-in's callback.
+struct ScopedFlushToZero
+{
+    ScopedFlushToZero() { _mm_setcsr (saved | 0x8040); }
+    ~ScopedFlushToZero() { _mm_setcsr (saved); }
+    const unsigned int saved = _mm_getcsr();
+};
+
+// Items are stereo sample pairs: 1e9 / items_per_second is ns per pair,
+// items_per_second / 48000 the real-time factor of one instance.
+void report (benchmark::State& state)
+{
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+// The block form as the processor calls it, in its floating-point mode.
 void enhancerChain (benchmark::State& state)
 {
-    EnhancerChain chain;
-    chain.setMix (50.0);
-    chain.setFrequency (170.0);
-    chain.setDrive (50.0);
-    chain.setTone (50.0);
-    chain.setPosition (10.0);
-    chain.setPositionActive (state.range (1) != 0);
-    chain.setStyle (static_cast<int> (state.range (0)));
-    chain.setLink (true);
-    chain.setSolo (false);
-    chain.prepare (sampleRate);
-
-    std::mt19937 generator (1);
-    std::uniform_real_distribution<double> uniform (-0.5, 0.5);
-    std::vector<double> input (2 * blockSize);
-    for (auto& s : input)
-        s = uniform (generator);
-
-    std::vector<double> block (input.size());
+    Setup s (state);
+    ScopedFlushToZero ftz;
+    std::vector<StereoPair> block (blockSize), levels (blockSize);
     for (auto _ : state)
     {
-        block = input;
-        for (size_t i = 0; i < block.size(); i += 2)
-            chain.process (block[i], block[i + 1]);
+        block = s.input;
+        s.chain.process (block.data(), levels.data(), blockSize);
         benchmark::DoNotOptimize (block.data());
         benchmark::ClobberMemory();
     }
+    report (state);
+}
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
+// The one-pair form, in the default floating-point mode (every flush taken).
+void enhancerChainPerPair (benchmark::State& state)
+{
+    Setup s (state);
+    std::vector<StereoPair> block (blockSize);
+    for (auto _ : state)
+    {
+        block = s.input;
+        for (auto& p : block)
+        {
+            double left = leftOf (p), right = rightOf (p);
+            s.chain.process (left, right);
+            p = pairOf (left, right);
+        }
+        benchmark::DoNotOptimize (block.data());
+        benchmark::ClobberMemory();
+    }
+    report (state);
 }
-}
+} // namespace
 
 BENCHMARK (enhancerChain)->ArgNames ({ "style", "position" })->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
+BENCHMARK (enhancerChainPerPair)->ArgNames ({ "style", "position" })->ArgsProduct ({ { 0, 3 }, { 0, 1 } });

@@ -2,6 +2,12 @@
 # (cmake/toolchains/x86_64-w64-mingw32.cmake). Included by the plug-in's
 # top-level project and by the Windows host test (tests/windows).
 
+# Builds with debug info (juce_gui_basics alone then has ~60 000 sections) keep
+# binutils busy for many minutes; debugging happens in the native build.
+if(CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
+    message(FATAL_ERROR "The Windows cross-build is Release only; debug in the native build")
+endif()
+
 set(GRAVELIN_WINDOWS_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH
     "Prefix with static MinGW libpng and libjpeg, made by tools/windows/build-deps.sh")
 foreach(lib png16 jpeg)

@@ -4,7 +4,10 @@
 
 /** Two-channel tick meter: the left channel hangs from the top edge, the right one stands on
     the bottom edge, with a numbered scale between them. Keeps a peak-hold tick per channel
-    until the meter is clicked. Levels are smoothed by the source, not here. */
+    until the meter is clicked. Levels are smoothed by the source, not here.
+
+    The 20 ms timer reads the levels and repaints only the ticks whose colour changed, so a
+    steady level costs nothing and a moving one only a few narrow strips. */
 class OstrelMeterControl : public juce::Component,
                            private juce::Timer
 {
@@ -27,7 +30,17 @@ public:
     void resized() override;
 
 private:
+    /** Rounded level and held peak per channel: everything the ticks show. */
+    struct Reading
+    {
+        int ticks[2];
+        int peaks[2];
+    };
+
     void timerCallback() override;
+    Reading read();
+    juce::Colour tickColour (const Reading&, int channel, int i) const;
+    void repaintChangedTicks (const Reading& before, const Reading& after);
 
     ValueSetter& levelSource;
 
@@ -41,4 +54,5 @@ public:
 
 private:
     int peakHold[2] = { 0, 0 };
+    Reading shown {};
 };

@@ -31,6 +31,41 @@ struct AttackReleaseSmoother
         value = current;
     }
 
+    /** Two smoothers (left, right) stepped together, lane by lane, exactly as
+        process steps each; saveTo writes the current values back. */
+    struct PairKernel
+    {
+        PairKernel (const AttackReleaseSmoother& left, const AttackReleaseSmoother& right) noexcept
+            : attack (pairOf (left.attackCoefficient, right.attackCoefficient)),
+              release (pairOf (left.releaseCoefficient, right.releaseCoefficient)),
+              current (pairOf (left.current, right.current))
+        {
+        }
+
+        void saveTo (AttackReleaseSmoother& left, AttackReleaseSmoother& right) const noexcept
+        {
+            left.current = leftOf (current);
+            right.current = rightOf (current);
+        }
+
+        template <bool flush>
+        StereoPair step (StereoPair value) noexcept
+        {
+            const StereoPair equal = _mm_cmpeq_pd (value, current);
+            const StereoPair above = _mm_cmpgt_pd (value, current);
+            const StereoPair moves = _mm_or_pd (above, _mm_cmplt_pd (value, current));
+            const StereoPair coefficient = select (above, attack, release);
+            StereoPair next = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (value, current), coefficient));
+            next = select (moves, next, current);
+            if constexpr (flush)
+                next = flushSubnormal (next);
+            current = select (equal, current, next);
+            return select (equal, value, next);
+        }
+
+        StereoPair attack, release, current;
+    };
+
     double sampleRate = 44100.0;
     double attackMs = 0.0;
     double releaseMs = 0.0;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Flush.h"
+#include "StereoPair.h"
 
 #include <cmath>
 
-/** Stereo second-order stage in Direct Form I; subclasses supply the coefficients. */
+/** Stereo second-order stage in Direct Form I; subclasses supply the coefficients.
+    Both channels run in one register, each lane with its own memory. */
 class Biquad
 {
 public:
@@ -14,8 +16,12 @@ public:
 
     void process (double& left, double& right) noexcept
     {
-        left = processSample (left, leftMemory);
-        right = processSample (right, rightMemory);
+        Kernel kernel (*this);
+        const StereoPair x = pairOf (left, right);
+        const StereoPair y = kernel.step<true> (x, lastInput(), inputBefore());
+        kernel.saveTo (*this, x, lastInput());
+        left = leftOf (y);
+        right = rightOf (y);
     }
 
     void reset() noexcept;
@@ -23,6 +29,47 @@ public:
     /** Cut-offs at or above Nyquist are held at half the sample rate. */
     void setFrequency (double hz);
     void prepare (double newSampleRate);
+
+    /** The coefficients and output memory held in registers for a run over a
+        chunk. The input memory is the caller's: the last two inputs, which a
+        run over a chunk reads back from its input array. */
+    struct Kernel
+    {
+        explicit Kernel (const Biquad& b) noexcept
+            : b0 (_mm_set1_pd (b.b0)), b1 (_mm_set1_pd (b.b1)), b2 (_mm_set1_pd (b.b2)),
+              a1 (_mm_set1_pd (b.a1)), a2 (_mm_set1_pd (b.a2)),
+              y1 (pairOf (b.leftMemory.y1, b.rightMemory.y1)), y2 (pairOf (b.leftMemory.y2, b.rightMemory.y2))
+        {
+        }
+
+        /** Writes the memory back, given the last two inputs. */
+        void saveTo (Biquad& b, StereoPair lastInput, StereoPair inputBefore) const noexcept
+        {
+            b.leftMemory = { leftOf (lastInput), leftOf (inputBefore), leftOf (y1), leftOf (y2) };
+            b.rightMemory = { rightOf (lastInput), rightOf (inputBefore), rightOf (y1), rightOf (y2) };
+        }
+
+        /** y = b1 x1 + b0 x + b2 x2 - a1 y1 - a2 y2, summed in that order. */
+        template <bool flush>
+        StereoPair step (StereoPair x, StereoPair x1, StereoPair x2) noexcept
+        {
+            StereoPair y = _mm_add_pd (_mm_mul_pd (b1, x1), _mm_mul_pd (b0, x));
+            y = _mm_add_pd (y, _mm_mul_pd (b2, x2));
+            y = _mm_sub_pd (y, _mm_mul_pd (a1, y1));
+            y = _mm_sub_pd (y, _mm_mul_pd (a2, y2));
+            if constexpr (flush)
+                y = flushSubnormal (y);
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+
+        StereoPair b0, b1, b2, a1, a2, y1, y2;
+    };
+
+    /** The last input pair and the one before it. */
+    StereoPair lastInput() const noexcept { return pairOf (leftMemory.x1, rightMemory.x1); }
+    StereoPair inputBefore() const noexcept { return pairOf (leftMemory.x2, rightMemory.x2); }
 
     struct Memory
     {
@@ -35,15 +82,4 @@ public:
     double a1 = 0.0, a2 = 0.0;
     double b0 = 0.0, b1 = 0.0, b2 = 0.0;
     Memory leftMemory, rightMemory;
-
-private:
-    double processSample (double x, Memory& m) const noexcept
-    {
-        const double y = flushSubnormal (b1 * m.x1 + b0 * x + b2 * m.x2 - a1 * m.y1 - a2 * m.y2);
-        m.x2 = m.x1;
-        m.x1 = x;
-        m.y2 = m.y1;
-        m.y1 = y;
-        return y;
-    }
 };

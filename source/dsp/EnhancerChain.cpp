@@ -1,5 +1,6 @@
 #include "EnhancerChain.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -121,11 +122,96 @@ double EnhancerChain::getWetLevelDb (int channel) const noexcept
     if (channel != 0 && channel != 1)
         return 0.0;
 
-    const double level = wetLevel[(std::size_t) channel];
+    return levelToDb (wetLevel[(std::size_t) channel]);
+}
+
+double EnhancerChain::levelToDb (double level) noexcept
+{
     return level < levelFloor ? levelFloorDb : 20.0 * std::log10 (level);
 }
 
 double EnhancerChain::toneCutoff() const noexcept
 {
     return std::pow (2.0, 2.0 * tone + 1.0) * frequency;
+}
+
+void EnhancerChain::process (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
+{
+    const bool flush = flushIsNeeded();
+    for (int start = 0; start < numSamples; start += maxChunk)
+    {
+        const int n = std::min (maxChunk, numSamples - start);
+        if (flush)
+            processChunk<true> (pairs + start, wetLevels + start, n);
+        else
+            processChunk<false> (pairs + start, wetLevels + start, n);
+    }
+
+    if (numSamples > 0)
+        wetLevel = { { leftOf (wetLevels[numSamples - 1]), rightOf (wetLevels[numSamples - 1]) } };
+}
+
+template <bool flush>
+void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
+{
+    std::copy_n (pairs, numSamples, wet);
+    lowBandLinkAndDrive<flush> (numSamples);
+    harmonicHighPass.process<flush> (wet, numSamples);
+    toneLowPass.process<flush> (wet, numSamples);
+    mixAndDryWeights (pairs, wetLevels, numSamples);
+
+    dryDelay.process (pairs, numSamples);
+    wetDelay.process (wet, numSamples);
+
+    // Small weights (mix, the fading dry path) can push products below the
+    // normal range; flushing here keeps them out of the host's next stage.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        pairs[i] = _mm_add_pd (pairs[i], wet[i]);
+        if constexpr (flush)
+            pairs[i] = flushSubnormal (pairs[i]);
+    }
+}
+
+template <bool flush>
+void EnhancerChain::lowBandLinkAndDrive (int numSamples) noexcept
+{
+    // A NaN flag compares unequal to 0, so it counts as on.
+    StereoPair links[maxChunk];
+    linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
+
+    AttackReleaseSmoother::PairKernel drive (driveStage[0], driveStage[1]);
+    const StereoPair one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5), amount = _mm_set1_pd (driveAmount);
+
+    // The drive stage's feedback runs as the low band's last pipeline stage,
+    // beside the filters' own.
+    lowBand.process<flush> (wet, numSamples, [&] (StereoPair x, int i)
+    {
+        const StereoPair s = links[i];
+        const StereoPair sum = _mm_add_pd (_mm_unpackhi_pd (x, x), _mm_unpacklo_pd (x, x)); // r + l in both lanes
+        const StereoPair m = _mm_mul_pd (_mm_mul_pd (sum, half), s);
+        x = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, s), x), m);
+
+        x = drive.step<flush> (x);
+
+        // x * (1 - d) below zero, x * 1 (exact) above, without a branch on the sign.
+        const StereoPair negative = _mm_and_pd (_mm_cmplt_pd (x, _mm_setzero_pd()), one);
+        return _mm_mul_pd (x, _mm_sub_pd (one, _mm_mul_pd (amount, negative)));
+    });
+
+    drive.saveTo (driveStage[0], driveStage[1]);
+}
+
+void EnhancerChain::mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
+{
+    StereoPair gains[maxChunk], dryWeights[maxChunk];
+    mixSmoother.fill (mixGain, gains, numSamples);
+    dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        wet[i] = _mm_mul_pd (wet[i], gains[i]);
+        wetLevels[i] = absolute (wet[i]);
+        pairs[i] = _mm_mul_pd (pairs[i], dryWeights[i]);
+    }
 }

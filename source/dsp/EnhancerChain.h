@@ -6,7 +6,6 @@
 #include "StereoDelay.h"
 
 #include <array>
-#include <cmath>
 
 /** The bass enhancement path: splits off the low band, optionally folds it to
     mono, bends it asymmetrically, band-limits it, scales it by the mix law and
@@ -20,45 +19,18 @@ public:
 
     void process (double& left, double& right) noexcept
     {
-        const double inL = left, inR = right;
-        double l = left, r = right;
-        lowBand.process (l, r);
-
-        // A NaN flag compares unequal to 0, so it counts as on.
-        double s = link != 0.0 ? 1.0 : 0.0;
-        linkSmoother.process (s);
-        const double m = (r + l) * 0.5 * s;
-        l = (1.0 - s) * l + m;
-        r = (1.0 - s) * r + m;
-
-        driveStage[0].process (l);
-        driveStage[1].process (r);
-        // x * (1 - d) below zero, x * 1 (exact) above, without a branch on the sign.
-        l = l * (1.0 - driveAmount * (l < 0.0));
-        r = r * (1.0 - driveAmount * (r < 0.0));
-
-        harmonicHighPass.process (l, r);
-        toneLowPass.process (l, r);
-
-        double g = mixGain;
-        mixSmoother.process (g);
-        l = l * g;
-        r = r * g;
-        wetLevel[0] = std::abs (l);
-        wetLevel[1] = std::abs (r);
-
-        double w = solo != 0.0 ? 0.0 : 1.0;
-        dryLevelSmoother.process (w);
-        double dryL = inL * w, dryR = inR * w;
-
-        dryDelay.process (dryL, dryR);
-        wetDelay.process (l, r);
-
-        // Small weights (mix, the fading dry path) can push products below the
-        // normal range; flushing here keeps them out of the host's next stage.
-        left = flushSubnormal (dryL + l);
-        right = flushSubnormal (dryR + r);
+        StereoPair pair = pairOf (left, right), level;
+        process (&pair, &level, 1);
+        left = leftOf (pair);
+        right = rightOf (pair);
     }
+
+    /** Processes numSamples pairs in place and writes each sample's enhanced-band
+        levels (the magnitudes after the mix gain, what getWetLevelDb reads) to
+        wetLevels. Works stage by stage over chunks of maxChunk pairs: no stage
+        feeds an earlier one, so the order of the arithmetic per sample stays
+        that of the one-pair form. */
+    void process (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
 
     void setMix (double percent) noexcept;
     void setFrequency (double hz);
@@ -74,6 +46,9 @@ public:
 
     /** Level of the last enhanced sample of channel 0 or 1, floored at -48 dB. */
     double getWetLevelDb (int channel) const noexcept;
+
+    /** An enhanced-band magnitude in dB, floored at -48 dB. */
+    static double levelToDb (double level) noexcept;
 
     double mixGain = 1.0;
     double link = 1.0;
@@ -99,4 +74,12 @@ public:
 
 private:
     double toneCutoff() const noexcept;
+
+    template <bool flush>
+    void processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
+    template <bool flush>
+    void lowBandLinkAndDrive (int numSamples) noexcept;
+    void mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
+
+    StereoPair wet[maxChunk];
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StereoPair.h"
+
 #include <cmath>
 
 /** Sets a fed-back value to zero once it drops below the smallest normal double,
@@ -8,4 +10,21 @@ inline double flushSubnormal (double value) noexcept
 {
     constexpr double smallestNormal = 2.22507e-308;
     return (std::abs (value) < smallestNormal && value != 0.0) ? 0.0 : value;
+}
+
+/** The same test per lane. */
+inline StereoPair flushSubnormal (StereoPair p) noexcept
+{
+    const StereoPair tiny = _mm_and_pd (_mm_cmplt_pd (absolute (p), _mm_set1_pd (2.22507e-308)),
+                                        _mm_cmpneq_pd (p, _mm_setzero_pd()));
+    return _mm_andnot_pd (tiny, p);
+}
+
+/** With denormals-are-zero on (the plug-in's callback sets it) both comparisons
+    of the flush read a subnormal as zero, so the flush changes nothing and the
+    stages may skip it; without it they must flush. */
+inline bool flushIsNeeded() noexcept
+{
+    constexpr unsigned int denormalsAreZero = 0x0040;
+    return (_mm_getcsr() & denormalsAreZero) == 0;
 }

@@ -1,42 +1,37 @@
 #pragma once
 
 #include "Smoother.h"
+#include "StereoPair.h"
 
 #include <array>
-#include <cstddef>
 
 /** Crossfades the four slope responses with smoothed weights (50 ms, 99 %), so a
-    slope change never clicks. */
+    slope change never clicks. The weights do not depend on the audio, so they
+    are stepped for a whole chunk first and the blend reads them per sample. */
 struct SlopeBlender
 {
-    using Candidates = std::array<double, 4>;
-
     SlopeBlender() noexcept;
 
     void setSampleRate (double sampleRate) noexcept;
 
-    void process (const Candidates& left, const Candidates& right, double& outLeft, double& outRight) noexcept
+    /** Steps the four weights over the next numSamples (at most maxChunk) samples. */
+    void advance (int numSamples) noexcept
     {
-        double w = stepWeight (0);
-        outLeft = left[0] * w;
-        outRight = right[0] * w;
-
-        for (std::size_t k = 1; k < 4; ++k)
-        {
-            w = stepWeight (k);
-            outLeft = outLeft + left[k] * w;
-            outRight = outRight + right[k] * w;
-        }
+        for (int k = 0; k < 4; ++k)
+            weights[(size_t) k].fill (index == k ? 1.0 : 0.0, tracks[k], numSamples);
     }
 
-    double stepWeight (std::size_t k) noexcept
+    /** Sample i of the chunk: the candidates times their weights, summed in slope order. */
+    StereoPair blend (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3, int i) const noexcept
     {
-        double w = index == static_cast<int> (k) ? 1.0 : 0.0;
-        weights[k].process (w);
-        return w;
+        StereoPair out = _mm_mul_pd (c0, tracks[0][i]);
+        out = _mm_add_pd (out, _mm_mul_pd (c1, tracks[1][i]));
+        out = _mm_add_pd (out, _mm_mul_pd (c2, tracks[2][i]));
+        return _mm_add_pd (out, _mm_mul_pd (c3, tracks[3][i]));
     }
 
     /** 0..3 select a response; any other index fades all of them out. */
     int index = 0;
     std::array<Smoother, 4> weights;
+    StereoPair tracks[4][maxChunk];
 };

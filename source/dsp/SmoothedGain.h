@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Smoother.h"
+#include "StereoPair.h"
 
 /** A linear gain that glides to its target in 20 ms (99 %). */
 struct SmoothedGain
@@ -16,6 +17,15 @@ struct SmoothedGain
         smoother.process (g);
         left = left * g;
         right = right * g;
+    }
+
+    /** Scales numSamples (at most maxChunk) pairs in place. */
+    void process (StereoPair* pairs, int numSamples) noexcept
+    {
+        StereoPair gains[maxChunk];
+        smoother.fill (target, gains, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            pairs[i] = _mm_mul_pd (pairs[i], gains[i]);
     }
 
     double target = 1.0;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Flush.h"
+#include "StereoPair.h"
+
+#include <algorithm>
 
 /** One-pole smoother: each step covers a fixed fraction of the distance to the
     target, so that after timeMs only exp (logConstant) of a step is left. */
@@ -28,6 +31,34 @@ public:
         current = flushSubnormal ((value - current) * coefficient + current);
         value = current;
         return true;
+    }
+
+    /** The values of numSamples successive process calls toward target, each
+        in both lanes of a pair, as the stereo stages multiply by it. A
+        settled smoother repeats the target; one whose step no longer moves it
+        (a glide can stall a few units in the last place short of its target)
+        repeats its current value, as every further step would. */
+    void fill (double target, StereoPair* values, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (target == current)
+            {
+                std::fill (values + i, values + numSamples, _mm_set1_pd (target));
+                return;
+            }
+
+            const double before = current;
+            double v = target;
+            process (v);
+            values[i] = _mm_set1_pd (v);
+
+            if (current == before)
+            {
+                std::fill (values + i + 1, values + numSamples, _mm_set1_pd (current));
+                return;
+            }
+        }
     }
 
     double sampleRate = 44100.0;

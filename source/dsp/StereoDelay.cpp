@@ -27,6 +27,7 @@ void StereoDelay::prepare (double newSampleRate)
     placeReadIndex (targetMs * 0.001 * sampleRate);
     delayTime.setSampleRate (sampleRate);
     delayTime.setCurrent (targetMs);
+    stalledTargetMs = std::numeric_limits<double>::quiet_NaN(); // the rate, and so the step, may have changed
 }
 
 void StereoDelay::placeReadIndex (double samples) noexcept

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Smoother.h"
+#include "StereoPair.h"
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 /** Stereo delay line of up to 200 ms whose time, in whole milliseconds, glides to
@@ -14,32 +16,38 @@ public:
     StereoDelay() noexcept;
 
     void setDelayMs (int ms) noexcept { targetMs = ms; }
+
     int getDelaySamples() const noexcept;
 
-    /** Allocates and clears the buffers and starts the delay at its target:
+    /** Allocates and clears the buffer and starts the delay at its target:
         with the history gone there is nothing to glide from. */
     void prepare (double newSampleRate);
 
     void process (double& left, double& right) noexcept
     {
+        StereoPair pair = pairOf (left, right);
+        process (&pair, 1);
+        left = leftOf (pair);
+        right = rightOf (pair);
+    }
+
+    /** Processes numSamples pairs in place. */
+    void process (StereoPair* pairs, int numSamples) noexcept
+    {
         if (length == 0)
             return;
 
-        if (targetMs != delayTime.current)
+        int i = 0;
+        for (; i < numSamples && isGliding(); ++i)
         {
-            double ms = targetMs;
-            delayTime.process (ms);
-            placeReadIndex (delayTime.current * 0.001 * sampleRate);
+            glide();
+            pairs[i] = readAndWrite (pairs[i], _mm_set1_pd (fraction), _mm_set1_pd (1.0 - fraction));
         }
 
-        const int prev = readIndex - 1 < 0 ? length - 1 : readIndex - 1;
-        left = readAndWrite (left, bufferLeft, prev);
-        right = readAndWrite (right, bufferRight, prev);
-
-        if (++writeIndex == length)
-            writeIndex = 0;
-        if (++readIndex == length)
-            readIndex = 0;
+        // Settled, the read position just follows the write position.
+        const StereoPair f = _mm_set1_pd (fraction), g = _mm_set1_pd (1.0 - fraction);
+        for (; i < numSamples; ++i)
+            pairs[i] = readAndWrite (pairs[i], f, g);
     }
 
     double sampleRate = 44100.0;
@@ -55,11 +63,37 @@ public:
 private:
     void placeReadIndex (double samples) noexcept;
 
-    double readAndWrite (double input, std::vector<double>& buffer, int prev) const noexcept
+    // A step that leaves the delay time where it was (it can stall just short of
+    // the target) will never move it again, and the read position it places is
+    // the one that following the write position gives: the glide is over.
+    bool isGliding() const noexcept { return targetMs != delayTime.current && targetMs != stalledTargetMs; }
+
+    void glide() noexcept
     {
-        const double a = readIndex == writeIndex ? input : buffer[(std::size_t) readIndex];
-        const double b = buffer[(std::size_t) prev];
-        buffer[(std::size_t) writeIndex] = input;
-        return fraction * b + (1.0 - fraction) * a;
+        const double before = delayTime.current;
+        double ms = targetMs;
+        delayTime.process (ms);
+        stalledTargetMs = delayTime.current == before ? targetMs : std::numeric_limits<double>::quiet_NaN();
+        placeReadIndex (delayTime.current * 0.001 * sampleRate);
     }
+
+    /** out = fraction * b + (1 - fraction) * a, both read before the input is written. */
+    StereoPair readAndWrite (StereoPair input, StereoPair f, StereoPair g) noexcept
+    {
+        const int prev = readIndex == 0 ? length - 1 : readIndex - 1;
+        const StereoPair a = readIndex == writeIndex ? input : pairOf (bufferLeft[(std::size_t) readIndex], bufferRight[(std::size_t) readIndex]);
+        const StereoPair b = pairOf (bufferLeft[(std::size_t) prev], bufferRight[(std::size_t) prev]);
+        _mm_store_sd (&bufferLeft[(std::size_t) writeIndex], input);
+        _mm_storeh_pd (&bufferRight[(std::size_t) writeIndex], input);
+
+        if (++writeIndex == length)
+            writeIndex = 0;
+        if (++readIndex == length)
+            readIndex = 0;
+
+        return _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
+    }
+
+    // The target at which the glide stalled; NaN, which equals nothing, while none has.
+    double stalledTargetMs = std::numeric_limits<double>::quiet_NaN();
 };

@@ -163,8 +163,15 @@ void GravelinEditorComponent::updatePositionActive()
 {
     const auto active = audioProcessor.parameterManager.valueTreeState
                             .getRawParameterValue ("POSITION_ACTIVE_ID")->load() > 0.5f;
+    const auto alpha = active ? 1.0f : 0.65f;
+
+    // Only this sets the alpha, so it tells the state last shown; the knob repaints
+    // itself when its value moves.
+    if (positionKnob.lookAndFeel.valueTextAlpha == alpha)
+        return;
+
     positionKnob.setEnabled (active);
-    positionKnob.lookAndFeel.valueTextAlpha = active ? 1.0f : 0.65f;
+    positionKnob.lookAndFeel.valueTextAlpha = alpha;
     positionKnob.repaint();
 }
 

@@ -75,21 +75,54 @@ int truncToInt (double v) noexcept
     return std::isfinite (v) && std::abs (v) < 1.0e9 ? static_cast<int> (v) : -1;
 }
 
-// The XML parser recurses per nesting level, so a crafted blob of deeply nested
-// elements would overflow the stack; our own states nest two levels deep.
-bool nestsDeeperThan (const char* text, int length, int limit) noexcept
+// Screens the text before the framework's XML reader sees it: the reader
+// recurses per nesting level (a crafted blob of nested elements overflows the
+// stack; our states nest two deep) and loops forever on a processing
+// instruction followed by text, so only a leading declaration may use "<?".
+bool isSafeToParse (const char* text, int length) noexcept
 {
     int depth = 0;
-    for (int i = 0; i + 1 < length; ++i)
+    int start = 0;
+    while (start < length && juce::CharacterFunctions::isWhitespace (text[start]))
+        ++start;
+
+    for (int i = start; i + 1 < length; ++i)
     {
-        if (text[i] == '<' && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')
-        {
-            if (++depth > limit)
-                return true;
-        }
-        else if ((text[i] == '<' && text[i + 1] == '/') || (text[i] == '/' && text[i + 1] == '>'))
-        {
+        const char next = text[i + 1];
+        if (text[i] == '<' && next == '?' && i != start)
+            return false;
+        if (text[i] == '<' && next != '/' && next != '?' && next != '!' && ++depth > 64)
+            return false;
+        if ((text[i] == '<' && next == '/') || (text[i] == '/' && next == '>'))
             --depth;
+    }
+    return true;
+}
+
+// The framework's number reader overflows an int (undefined behaviour) on an
+// exponent of ten or more digits; no double needs more than three, so longer
+// exponents are refused before the number is read.
+bool hasOverlongExponent (const juce::var& value)
+{
+    if (! value.isString())
+        return false;
+
+    const auto text = value.toString();
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c != 'e' && c != 'E')
+            continue;
+        if (*p == '+' || *p == '-')
+            ++p;
+        while (*p == '0')
+            ++p;
+        int digits = 0;
+        while (p.isDigit())
+        {
+            ++p;
+            if (++digits > 6)
+                return true;
         }
     }
     return false;
@@ -105,13 +138,38 @@ bool isComplete (const juce::String& text, const juce::XmlElement& root)
     return end.endsWithIgnoreCase ("</" + root.getTagName() + ">");
 }
 
-// Restored values that are not finite return their parameter to its default.
-void dropNonFiniteValues (juce::ValueTree& tree)
+bool isUnusableNumber (const juce::var& value)
 {
+    return hasOverlongExponent (value) || ! std::isfinite (static_cast<double> (value));
+}
+
+// A restored value that is not a usable finite number returns its parameter to
+// the default; an unusable window scale is dropped, so the editor opens at 1x.
+void dropUnusableNumbers (juce::ValueTree& tree)
+{
+    if (tree.hasProperty ("scale_fac_id") && hasOverlongExponent (tree.getProperty ("scale_fac_id")))
+        tree.removeProperty ("scale_fac_id", nullptr);
+
     for (auto child : tree)
     {
-        if (child.hasProperty ("value") && ! std::isfinite (static_cast<double> (child.getProperty ("value"))))
+        if (child.hasProperty ("value") && isUnusableNumber (child.getProperty ("value")))
             child.removeProperty ("value", nullptr);
+    }
+}
+// A mono instance (no right channel) feeds the chain 0.0 on the right.
+void widen (const float* left, const float* right, StereoPair* pairs, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        pairs[i] = pairOf (left[i], right != nullptr ? right[i] : 0.0);
+}
+
+void narrow (const StereoPair* pairs, float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = static_cast<float> (leftOf (pairs[i]));
+        if (right != nullptr)
+            right[i] = static_cast<float> (rightOf (pairs[i]));
     }
 }
 } // namespace
@@ -187,26 +245,25 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
     const bool feedBypass = chain.getLatencySamples() > 0;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    // Each stage runs over a whole chunk: the chain's own order per sample, but
+    // no per-sample call through every stage.
+    StereoPair pairs[maxChunk], wetLevels[maxChunk], bypassed[maxChunk];
+    for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
     {
-        double xL = left[i];
-        double xR = right != nullptr ? right[i] : 0.0;
+        const int n = std::min (maxChunk, buffer.getNumSamples() - start);
+        widen (left + start, right != nullptr ? right + start : nullptr, pairs, n);
 
         if (feedBypass)
         {
-            double bL = xL, bR = xR;
-            bypassDelay.process (bL, bR);
+            std::copy_n (pairs, n, bypassed);
+            bypassDelay.process (bypassed, n);
         }
 
-        inputGain.process (xL, xR);
-        chain.process (xL, xR);
-        outputGain.process (xL, xR);
-        valueTracker.push (ValueTracker::normalise (chain.getWetLevelDb (0)),
-                           ValueTracker::normalise (chain.getWetLevelDb (1)));
-
-        left[i] = static_cast<float> (xL);
-        if (right != nullptr)
-            right[i] = static_cast<float> (xR);
+        inputGain.process (pairs, n);
+        chain.process (pairs, wetLevels, n);
+        outputGain.process (pairs, n);
+        valueTracker.push (wetLevels, n);
+        narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
 }
 
@@ -225,14 +282,13 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     float* left = buffer.getWritePointer (0);
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    StereoPair pairs[maxChunk];
+    for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
     {
-        double xL = left[i];
-        double xR = right != nullptr ? right[i] : 0.0;
-        bypassDelay.process (xL, xR);
-        left[i] = static_cast<float> (xL);
-        if (right != nullptr)
-            right[i] = static_cast<float> (xR);
+        const int n = std::min (maxChunk, buffer.getNumSamples() - start);
+        widen (left + start, right != nullptr ? right + start : nullptr, pairs, n);
+        bypassDelay.process (pairs, n);
+        narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
 }
 
@@ -272,7 +328,7 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     // Invalid UTF-8 would make the decoder read past the end of the host's data.
     const auto* text = static_cast<const char*> (data) + 8;
     const int textBytes = juce::jmin (sizeInBytes - 8, length);
-    if (! juce::CharPointer_UTF8::isValidString (text, textBytes) || nestsDeeperThan (text, textBytes, 64))
+    if (! juce::CharPointer_UTF8::isValidString (text, textBytes) || ! isSafeToParse (text, textBytes))
         return;
 
     const auto document = juce::String::fromUTF8 (text, textBytes);
@@ -284,7 +340,7 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! tree.isValid())
         return;
 
-    dropNonFiniteValues (tree);
+    dropUnusableNumbers (tree);
     parameterManager.valueTreeState.replaceState (tree);
 }
 

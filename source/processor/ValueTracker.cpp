@@ -1,6 +1,69 @@
 #include "ValueTracker.h"
 
+#include "dsp/EnhancerChain.h"
+
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** log10 of positive normal numbers to within 1e-15 (an atanh series on the
+    mantissa), both lanes at once; good only for bracketing the exact one. */
+StereoPair approximateLog10 (StereoPair x) noexcept
+{
+    const StereoPair one = _mm_set1_pd (1.0);
+    const __m128i bits = _mm_castpd_si128 (x);
+    const __m128i highWords = _mm_shuffle_epi32 (bits, _MM_SHUFFLE (3, 1, 3, 1));
+    StereoPair exponent = _mm_cvtepi32_pd (_mm_sub_epi32 (_mm_srli_epi32 (highWords, 20), _mm_set1_epi32 (1023)));
+
+    // The mantissa in [1, 2), then in [sqrt (1/2), sqrt (2)).
+    const StereoPair mantissaBits = _mm_castsi128_pd (_mm_set1_epi64x (0x000FFFFFFFFFFFFF));
+    StereoPair m = _mm_or_pd (_mm_and_pd (x, mantissaBits), one);
+    const StereoPair halve = _mm_cmpgt_pd (m, _mm_set1_pd (1.4142135623730951));
+    m = select (halve, _mm_mul_pd (m, _mm_set1_pd (0.5)), m);
+    exponent = _mm_add_pd (exponent, _mm_and_pd (halve, one));
+
+    // ln m = 2 (s + s^3 / 3 + ... + s^19 / 19) with |s| <= 0.172: the rest is below 1e-17.
+    constexpr double inverseOdd[] = { 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0,
+                                      1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 };
+    const StereoPair s = _mm_div_pd (_mm_sub_pd (m, one), _mm_add_pd (m, one));
+    const StereoPair s2 = _mm_mul_pd (s, s);
+    StereoPair sum = _mm_set1_pd (1.0 / 19.0);
+    for (double c : inverseOdd)
+        sum = _mm_add_pd (_mm_mul_pd (sum, s2), _mm_set1_pd (c));
+
+    const StereoPair lnM = _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), s), sum);
+    return _mm_add_pd (_mm_mul_pd (exponent, _mm_set1_pd (0.30102999566398120)), _mm_mul_pd (lnM, _mm_set1_pd (0.43429448190325182)));
+}
+
+// A falling level moves by a small fraction of the gap, so the step usually
+// gives the same result for every value within a hair's breadth of the exact
+// one. Enclose that with the cheap logarithm and step here when both ends of
+// the enclosure agree; rising levels and straddled rounding boundaries (false)
+// need the exact logarithm.
+inline bool fallsWithoutLogarithm (double& current, double releaseCoefficient, double magnitude, double approximateLog) noexcept
+{
+    if (! (magnitude >= EnhancerChain::levelFloor && magnitude < 1.0))
+        return false;
+
+    // Both logarithms are within 1e-15, all rounding of the scale below 1e-15:
+    // the exact value lies well inside.
+    constexpr double margin = 1.0e-13;
+    const double middle = 1.0 + approximateLog * (20.0 / 48.0);
+    const double high = middle + margin;
+    if (! (high < current))
+        return false;
+
+    // The falling step is monotonic in the value: equal ends decide it.
+    const double next = flushSubnormal (current + (high - current) * releaseCoefficient);
+    const double low = middle - margin;
+    if (next != flushSubnormal (current + (low - current) * releaseCoefficient))
+        return false;
+
+    current = next;
+    return true;
+}
+} // namespace
 
 ValueTracker::ValueTracker()
 {
@@ -30,6 +93,50 @@ void ValueTracker::push (double left, double right) noexcept
     }
 }
 
+void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    // First the logarithms, which do not depend on each other, then the steps,
+    // which do: a long chain of both per sample would serialise the lot.
+    StereoPair logs[maxChunk];
+    for (int start = 0; start < numSamples; start += maxChunk)
+    {
+        const int n = std::min (maxChunk, numSamples - start);
+        for (int i = 0; i < n; ++i)
+            logs[i] = approximateLog10 (wetLevels[start + i]);
+        stepChunk (wetLevels + start, logs, n);
+    }
+
+    for (size_t c = 0; c < 2; ++c)
+        levels[c].store (ballistics[c].current, std::memory_order_relaxed);
+}
+
+void ValueTracker::stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept
+{
+    double current[2] = { ballistics[0].current, ballistics[1].current };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double magnitudes[2] = { leftOf (wetLevels[i]), rightOf (wetLevels[i]) };
+        const double approximations[2] = { leftOf (logs[i]), rightOf (logs[i]) };
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            if (fallsWithoutLogarithm (current[c], ballistics[c].releaseCoefficient, magnitudes[c], approximations[c]))
+                continue;
+
+            double v = normaliseMagnitude (magnitudes[c]);
+            ballistics[c].current = current[c];
+            ballistics[c].process (v);
+            current[c] = ballistics[c].current;
+        }
+    }
+
+    for (size_t c = 0; c < 2; ++c)
+        ballistics[c].current = current[c];
+}
+
 float ValueTracker::getLevel (int channel)
 {
     if (channel != 0 && channel != 1)
@@ -40,4 +147,12 @@ float ValueTracker::getLevel (int channel)
 double ValueTracker::normalise (double levelDb) noexcept
 {
     return 1.0 - std::min (levelDb, 0.0) / -48.0;
+}
+
+double ValueTracker::normaliseMagnitude (double magnitude) noexcept
+{
+    // From 0 dB up the scale is full whatever the logarithm: skip it.
+    if (magnitude >= 1.0)
+        return 1.0;
+    return normalise (EnhancerChain::levelToDb (magnitude));
 }

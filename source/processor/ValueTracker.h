@@ -18,12 +18,24 @@ public:
     /** One meter step with the normalised levels (0..1) of one sample. */
     void push (double left, double right) noexcept;
 
+    /** The meter steps of numSamples samples from the chain's enhanced-band
+        magnitudes (EnhancerChain::process); publishes the levels once, after
+        the last step, as the reader only ever takes the latest. */
+    void push (const StereoPair* wetLevels, int numSamples) noexcept;
+
     float getLevel (int channel) override;
 
     /** Level in dB to the meter's 0..1 scale (-48 dB .. 0 dB). */
     static double normalise (double levelDb) noexcept;
 
-private:
+    /** An enhanced-band magnitude on the meter's scale. */
+    static double normaliseMagnitude (double magnitude) noexcept;
+
+    /** Public for the tests that compare the meter bit for bit. */
     std::array<AttackReleaseSmoother, 2> ballistics;
+
+private:
+    void stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept;
+
     std::array<std::atomic<double>, 2> levels { { 0.0, 0.0 } };
 };

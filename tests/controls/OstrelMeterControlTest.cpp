@@ -1,6 +1,8 @@
 #include "ControlsFixture.h"
+#include "RepaintRecorder.h"
 #include "controls/OstrelMeterControl.h"
 
+#include <tuple>
 #include <vector>
 
 namespace
@@ -119,5 +121,112 @@ TEST_F (MeterTest, ZeroTwentyFourAndFortyEightAreBrighterThanTheOtherNumbers)
             EXPECT_GT (strongest, 0xF0) << i;
         else
             EXPECT_NEAR (strongest, 0x99, 8) << i;
+    }
+}
+
+namespace
+{
+/** A level source that also counts how often the meter read it. */
+struct CountingLevels : FixedLevels
+{
+    float getLevel (int channel) override
+    {
+        ++reads;
+        return FixedLevels::getLevel (channel);
+    }
+
+    int reads = 0;
+};
+
+/** The meter with its timer running, recording what it asks to repaint. */
+struct MeterRepaintTest : testing::Test
+{
+    MeterRepaintTest()
+    {
+        meter.setBounds (0, 0, 420, 64);
+        meter.setVisible (true);
+    }
+
+    /** Pumps messages until the meter has read its levels `ticks` more times. */
+    void runTicks (int ticks)
+    {
+        const auto until = source.reads + 2 * ticks;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        while (source.reads < until && juce::Time::getMillisecondCounterHiRes() - start < 2000.0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        ASSERT_GE (source.reads, until) << "the meter's timer did not run";
+    }
+
+    /** Settles at the given levels and forgets the repaints that took. */
+    void settle (float left, float right)
+    {
+        source.levels[0] = left;
+        source.levels[1] = right;
+        runTicks (2);
+        recorder.areas.clear();
+    }
+
+    static juce::Rectangle<int> tick (int i, bool top) { return { i * 8 + 16, top ? 2 : 64 - 15, 3, 13 }; }
+
+    CountingLevels source;
+    OstrelMeterControl meter { source };
+    RepaintRecorder& recorder = RepaintRecorder::attachTo (meter);
+};
+} // namespace
+
+TEST_F (MeterRepaintTest, SteadyLevelsRequestNoRepaint)
+{
+    for (auto [left, right] : { std::pair { 0.0f, 0.0f }, std::pair { 0.5f, 0.25f }, std::pair { 1.5f, -0.5f } })
+    {
+        settle (left, right);
+        runTicks (5);
+        EXPECT_TRUE (recorder.areas.isEmpty()) << left << ", " << right << ": " << recorder.areas.getBounds().toString();
+    }
+
+    // Clicking while the peaks equal the levels changes no tick either.
+    mouse::click (meter, { 10, 10 });
+    settle (0.5f, 0.25f);
+    mouse::click (meter, { 10, 10 });
+    runTicks (2);
+    EXPECT_TRUE (recorder.areas.isEmpty());
+}
+
+TEST_F (MeterRepaintTest, AChangedTickRepaintsOnlyItsOwnStrips)
+{
+    settle (0.5f, 0.25f);
+
+    // Left rises from tick 24 to 25: tick 24 turns from peak to lit, 25 becomes the peak.
+    source.levels[0] = 25.0f / 48.0f;
+    runTicks (1);
+    ASSERT_FALSE (recorder.areas.isEmpty());
+    EXPECT_TRUE (recorder.areas.containsRectangle (tick (24, true).getUnion (tick (25, true))));
+    EXPECT_FALSE (recorder.areas.intersectsRectangle (tick (23, true)));
+    EXPECT_FALSE (recorder.areas.intersectsRectangle (tick (26, true)));
+    EXPECT_FALSE (recorder.areas.intersectsRectangle ({ 0, 17, 420, 64 - 34 })) << "the numbers or the bottom row";
+
+    // Right falls from 12 to 6: 7..11 go dark while 12 stays the peak.
+    recorder.areas.clear();
+    source.levels[1] = 6.0f / 48.0f;
+    runTicks (1);
+    for (int i = 7; i <= 11; ++i)
+        EXPECT_TRUE (recorder.areas.containsRectangle (tick (i, false))) << i;
+    for (int i : { 6, 12 })
+        EXPECT_FALSE (recorder.areas.intersectsRectangle (tick (i, false))) << i;
+    EXPECT_FALSE (recorder.areas.intersectsRectangle ({ 0, 0, 420, 64 - 17 }));
+}
+
+TEST_F (MeterRepaintTest, AClickShowsTheClearedPeakAtTheNextTick)
+{
+    settle (0.5f, 0.75f);
+    settle (0.25f, 0.5f);
+
+    mouse::click (meter, { 10, 10 });
+    EXPECT_TRUE (recorder.areas.isEmpty()) << "the click itself does not repaint";
+
+    runTicks (1);
+    for (auto [old, now, top] : { std::tuple { 24, 12, true }, std::tuple { 36, 24, false } })
+    {
+        EXPECT_TRUE (recorder.areas.containsRectangle (tick (old, top))) << old;
+        EXPECT_TRUE (recorder.areas.containsRectangle (tick (now, top))) << now;
     }
 }

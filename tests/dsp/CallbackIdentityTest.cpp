@@ -115,9 +115,11 @@ struct Config
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            const float level = processor.valueTracker.getLevel (ch), expected = plain.level (ch);
-            if (std::memcmp (&level, &expected, sizeof (float)) != 0)
-                return ::testing::AssertionFailure() << "meter " << ch << " reads " << level << " instead of " << expected << " after block " << block;
+            const double level = processor.valueTracker.ballistics[(size_t) ch].current, expected = plain.meter[(size_t) ch].current;
+            const float published = processor.valueTracker.getLevel (ch);
+            if (std::memcmp (&level, &expected, sizeof (double)) != 0 || published != (float) expected)
+                return ::testing::AssertionFailure() << "meter " << ch << " at " << std::hexfloat << level << " (reads " << published
+                                                     << ") instead of " << expected << " after block " << block;
         }
         start += n;
     }

@@ -20,6 +20,8 @@ struct Config
     bool positionActive;
     bool flushToZero;
     unsigned seed;
+    double automationChance = 0.2;
+    bool switchPositionAfterPrepare = false; // starts a glide of both delay times
 };
 
 void applyTo (EnhancerChain& chain, const reference::Settings& s)
@@ -35,14 +37,26 @@ void applyTo (EnhancerChain& chain, const reference::Settings& s)
     chain.setSolo (s.solo);
 }
 
-// Output pairs and the per-sample wet levels the meter reads, interleaved.
+// Output pairs and the per-sample wet levels the meter reads, interleaved; the
+// block form, except that single-sample blocks go through the one-pair form.
 void processOptimised (EnhancerChain& chain, double* pairs, double* levels, int numSamples)
 {
+    if (numSamples == 1)
+    {
+        chain.process (pairs[0], pairs[1]);
+        levels[0] = chain.wetLevel[0];
+        levels[1] = chain.wetLevel[1];
+        return;
+    }
+
+    static StereoPair io[4096], wetLevels[4096];
+    for (int i = 0; i < numSamples; ++i)
+        io[i] = _mm_loadu_pd (pairs + 2 * i);
+    chain.process (io, wetLevels, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        chain.process (pairs[2 * i], pairs[2 * i + 1]);
-        levels[2 * i] = chain.wetLevel[0];
-        levels[2 * i + 1] = chain.wetLevel[1];
+        _mm_storeu_pd (pairs + 2 * i, io[i]);
+        _mm_storeu_pd (levels + 2 * i, wetLevels[i]);
     }
 }
 
@@ -86,13 +100,16 @@ std::optional<size_t> firstDifference (const std::vector<double>& a, const std::
     optimised.prepare (c.sampleRate);
     plain.prepare (c.sampleRate);
 
+    if (c.switchPositionAfterPrepare)
+        p.positionActive = 1.0f - p.positionActive;
+
     const int total = (int) (seconds * c.sampleRate);
     const auto input = programme.signal (c.sampleRate, total);
     std::vector<double> a (8192), b (8192), levelsA (8192), levelsB (8192);
 
     for (int start = 0, block = 0; start < total; ++block)
     {
-        programme.automate (p, 0.2);
+        programme.automate (p, c.automationChance);
         auto s = reference::settingsFor (p);
         if (programme.pick (50) == 0)
             s.style = 5; // no response selected: every section fades out
@@ -143,4 +160,17 @@ TEST (ChainIdentity, MatchesAtExtremeSampleRates)
     const Config cases[] = { { 22050.0, 3, true, false, 101 }, { 192000.0, 0, true, true, 102 }, { 192000.0, 2, false, false, 103 } };
     for (const auto& c : cases)
         EXPECT_TRUE (rendersIdentically (c, 2.0)) << c.sampleRate << " Hz";
+}
+
+// A glide of the delay time can stall a few units in the last place short of
+// its target, which takes seconds; a stalled glide must go on as it would.
+TEST (ChainIdentity, MatchesThroughGlidesThatStall)
+{
+    for (bool ftz : { false, true })
+    {
+        Config c { 22050.0, 1, false, ftz, 201 };
+        c.automationChance = 0.0;
+        c.switchPositionAfterPrepare = true;
+        EXPECT_TRUE (rendersIdentically (c, 30.0)) << "ftz " << ftz;
+    }
 }

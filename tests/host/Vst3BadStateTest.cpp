@@ -54,8 +54,12 @@ TEST (Vst3BadState, CutAtAnyLengthIsIgnored)
     expectIgnoredOrSoundlyRestored (state_cases::truncations());
 }
 
-// Enable with the state test of the same name.
-TEST (Vst3BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+TEST (Vst3BadState, ProcessingInstructionAmidTextIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
+}
+
+TEST (Vst3BadState, HugeExponentReturnsToTheDefault)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::hugeExponents());
 }

@@ -17,9 +17,8 @@ juce::OwnedArray<juce::PluginDescription> scan()
 std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize)
 {
     static const auto description = [] {
-        auto types = scan();
-        jassert (types.size() == 1);
-        return *types.getFirst();
+        const auto types = scan();
+        return types.isEmpty() ? juce::PluginDescription() : *types.getFirst();
     }();
 
     juce::VST3PluginFormat format;

@@ -64,8 +64,13 @@ TEST (BadState, UnknownChildrenAndRootPropertiesComeBackAtTheNextSave)
     EXPECT_EQ (offDefaultValues, valuesOf (processor));
 }
 
-// Hangs until the restore refuses processing instructions after the declaration.
-TEST (BadState, DISABLED_ProcessingInstructionAmidTextIsIgnored)
+// The framework's XML reader loops forever on these.
+TEST (BadState, ProcessingInstructionAmidTextIsIgnored)
 {
     expectIgnoredOrSoundlyRestored (state_cases::processingInstructions());
+}
+
+TEST (BadState, HugeExponentReturnsToTheDefault)
+{
+    expectIgnoredOrSoundlyRestored (state_cases::hugeExponents());
 }

@@ -65,7 +65,6 @@ juce::MemoryBlock withRawBytes (const juce::String& marker, const char* bytes)
     body.append (rest.toRawUTF8(), rest.getNumBytesAsUTF8() + 1);
     return withHeader (magic, (juce::uint32) body.getSize() - 1, body);
 }
-
 } // namespace
 
 juce::MemoryBlock makeBlob (const juce::String& text)
@@ -155,6 +154,7 @@ std::vector<Case> truncations()
     cases.push_back ({ "length one byte short", withHeader (magic, (juce::uint32) sound.getSize() - 2, sound), std::nullopt });
     return cases;
 }
+
 std::vector<Case> processingInstructions()
 {
     // The second is what the fuzzer found: a length beyond the data, then bytes
@@ -164,5 +164,10 @@ std::vector<Case> processingInstructions()
           makeBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Hollowmere_1><?x?>text</Hollowmere_1>"), std::nullopt },
         { "fuzzer's hang", { "VC2!\xcd\x00\x3e\x20<H><?\?>e", 16 }, std::nullopt },
     };
+}
+
+std::vector<Case> hugeExponents()
+{
+    return { withValueText ("DRIVE_ID", "1e2222222222", 50.0f), withValueText ("TONE_ID", "5e-99999999999", 50.0f) };
 }
 } // namespace state_cases

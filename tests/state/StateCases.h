@@ -37,6 +37,10 @@ std::vector<Case> truncations();
 /** Processing instructions followed by text inside an element, on which the
     framework's XML reader loops forever. */
 std::vector<Case> processingInstructions();
+
+/** Values whose exponent overflows the framework's number reader (undefined
+    behaviour; a build with UBSan aborts). */
+std::vector<Case> hugeExponents();
 } // namespace state_cases
 
 namespace juce

@@ -99,8 +99,16 @@ TEST (WindowsIdentity, TheFactoryCarriesTheVendorAndTheClassIds)
     using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*) ();
     auto getFactory = (GetFactory) (void*) GetProcAddress (module, "GetPluginFactory");
     ASSERT_NE (getFactory, nullptr);
-    EXPECT_NE (GetProcAddress (module, "InitDll"), nullptr);
-    EXPECT_NE (GetProcAddress (module, "ExitDll"), nullptr);
+
+    // Hosts call these around loading and unloading; they only report success.
+    using EntryPoint = bool (PLUGIN_API*) ();
+
+    for (const auto* name : { "InitDll", "ExitDll" })
+    {
+        auto entry = (EntryPoint) (void*) GetProcAddress (module, name);
+        ASSERT_NE (entry, nullptr) << name;
+        EXPECT_TRUE (entry()) << name;
+    }
 
     auto* factory = getFactory();
     ASSERT_NE (factory, nullptr);

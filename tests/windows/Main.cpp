@@ -13,7 +13,7 @@ namespace
     constexpr const char* usage =
         "GravelinWindowsHost PLUGIN.dll test [GoogleTest flags]\n"
         "GravelinWindowsHost PLUGIN.dll render [--set ID=VALUE ...] [--state FILE] [--save-state FILE] IN.wav OUT.wav\n"
-        "GravelinWindowsHost PLUGIN.dll snapshot OUT.png\n"
+        "GravelinWindowsHost PLUGIN.dll snapshot [--scale N] OUT.png\n"
         "PLUGIN.dll is the DLL inside the bundle: Gravelin.vst3/Contents/x86_64-win/Gravelin.vst3\n";
 }
 

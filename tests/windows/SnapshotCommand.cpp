@@ -57,19 +57,40 @@ namespace
         ReleaseDC (nullptr, screen);
         return image;
     }
+
+    /** The editor reads its window scale from the state when it opens, as after a
+        project was saved with a larger window. */
+    void storeScale (juce::AudioPluginInstance& instance, double scale)
+    {
+        const auto blob = HostedPlugin::getProcessorState (instance);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+
+        if (xml == nullptr)
+            return;
+
+        xml->setAttribute ("scale_fac_id", scale);
+        juce::MemoryBlock scaled;
+        juce::AudioProcessor::copyXmlToBinary (*xml, scaled);
+        HostedPlugin::setProcessorState (instance, scaled);
+    }
 }
 
 namespace SnapshotCommand
 {
     int run (const juce::StringArray& args)
     {
-        if (args.size() != 1)
+        const auto hasScale = args.size() == 3 && args[0] == "--scale";
+
+        if (args.size() != 1 && ! hasScale)
         {
-            std::cerr << "snapshot: wants OUT.png" << std::endl;
+            std::cerr << "snapshot: wants [--scale N] OUT.png" << std::endl;
             return 1;
         }
 
         auto instance = HostedPlugin::create (44100.0, 512);
+
+        if (hasScale)
+            storeScale (*instance, args[1].getDoubleValue());
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
 
         if (editor == nullptr)
@@ -88,7 +109,7 @@ namespace SnapshotCommand
         std::cout << "editor " << editor->getWidth() << " x " << editor->getHeight() << ", captured "
                   << image.getWidth() << " x " << image.getHeight() << std::endl;
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args[args.size() - 1]);
         file.deleteFile();
         juce::FileOutputStream stream (file);
 

@@ -5,7 +5,7 @@
 /** Opens the hosted plug-in's editor in a desktop window, as a Windows host shows it,
     and saves what the screen shows of it:
 
-        snapshot OUT.png
+        snapshot [--scale N] OUT.png
 
     Needs a display (under Wine: xvfb-run). */
 namespace SnapshotCommand

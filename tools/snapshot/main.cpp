@@ -30,14 +30,16 @@ struct Options
     std::vector<std::pair<juce::String, float>> settings;
     std::array<double, 2> levels { 0.0, 0.0 };
     double measureSeconds = 0.0;
+    bool riff = false;
     juce::File output;
 };
 
 const char* usage = "usage: gravelin-snapshot [--scale 1|2|3] [--set ID=VALUE ...] [--levels LEFT RIGHT]\n"
-                    "                         (OUTPUT.png | --measure SECONDS)\n"
+                    "                         (OUTPUT.png | --measure SECONDS [--measure-signal sine|riff])\n"
                     "  VALUE is in the parameter's own units; LEFT and RIGHT are meter levels 0..1.\n"
                     "  --measure opens a window (needs a display), runs audio and prints the\n"
-                    "  message thread's CPU time per second of wall time.\n";
+                    "  message thread's CPU time per second of wall time, while a steady sine (the\n"
+                    "  default) or a bass riff whose meter level never rests plays.\n";
 
 bool parse (const juce::StringArray& args, Options& options)
 {
@@ -61,6 +63,8 @@ bool parse (const juce::StringArray& args, Options& options)
         }
         else if (arg == "--measure" && hasValues (1))
             options.measureSeconds = args[++i].getDoubleValue();
+        else if (arg == "--measure-signal" && hasValues (1) && (args[i + 1] == "sine" || args[i + 1] == "riff"))
+            options.riff = args[++i] == "riff";
         else if (! arg.startsWith ("--") && options.output == juce::File())
             options.output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
         else
@@ -99,6 +103,24 @@ void fillSine (juce::AudioBuffer<float>& block, const Template01AudioProcessor& 
         const auto s = std::sin (juce::MathConstants<double>::twoPi * hz * (double) sampleIndex / sampleRate);
         for (int c = 0; c < 2; ++c)
             block.setSample (c, i, (float) (amplitudes[(size_t) c] * s));
+    }
+}
+
+/** Fills the block with the next samples of a bass line: plucked eighth notes at 120 bpm
+    with accents, the right channel quieter, so that the meter rises and falls all the time. */
+void fillRiff (juce::AudioBuffer<float>& block, juce::int64& sampleIndex)
+{
+    constexpr double notesHz[] = { 41.2, 41.2, 49.0, 55.0, 41.2, 73.4, 61.7, 55.0 };
+    constexpr double accents[] = { 0.9, 0.3, 0.6, 0.8, 0.15, 0.7, 0.4, 0.5 };
+    const auto noteLength = (juce::int64) (0.25 * sampleRate);
+
+    for (int i = 0; i < block.getNumSamples(); ++i, ++sampleIndex)
+    {
+        const auto note = (size_t) ((sampleIndex / noteLength) % 8);
+        const auto t = (double) (sampleIndex % noteLength) / sampleRate;
+        const auto s = accents[note] * std::exp (-t / 0.12) * std::sin (juce::MathConstants<double>::twoPi * notesHz[note] * t);
+        block.setSample (0, i, (float) s);
+        block.setSample (1, i, (float) (0.6 * s));
     }
 }
 
@@ -180,7 +202,7 @@ double messageThreadCpuSeconds()
 
 /** Shows the editor in a window for the given time while an audio thread runs the
     processor in real time; prints the message thread's CPU share. */
-int measure (Template01AudioProcessor& processor, juce::AudioProcessorEditor& editor, double seconds)
+int measure (Template01AudioProcessor& processor, juce::AudioProcessorEditor& editor, double seconds, bool riff)
 {
     std::atomic<bool> running { true };
     std::thread audio ([&]
@@ -192,7 +214,10 @@ int measure (Template01AudioProcessor& processor, juce::AudioProcessorEditor& ed
         auto next = std::chrono::steady_clock::now();
         while (running)
         {
-            fillSine (block, processor, { 0.5, 0.25 }, sampleIndex);
+            if (riff)
+                fillRiff (block, sampleIndex);
+            else
+                fillSine (block, processor, { 0.5, 0.25 }, sampleIndex);
             processor.processBlock (block, midi);
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
             std::this_thread::sleep_until (next);
@@ -208,7 +233,10 @@ int measure (Template01AudioProcessor& processor, juce::AudioProcessorEditor& ed
 
     const auto cpuStart = messageThreadCpuSeconds();
     const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+    // The blocking loop that hosts run: the timed variant polls every millisecond, which
+    // alone costs more than the editor.
+    juce::Timer::callAfterDelay ((int) (seconds * 1000.0), [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+    juce::MessageManager::getInstance()->runDispatchLoop();
     const auto cpu = messageThreadCpuSeconds() - cpuStart;
     const auto wall = 0.001 * (juce::Time::getMillisecondCounterHiRes() - wallStart);
 
@@ -237,7 +265,7 @@ int run (const Options& options)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 
     if (options.measureSeconds > 0.0)
-        return measure (processor, *editor, options.measureSeconds);
+        return measure (processor, *editor, options.measureSeconds, options.riff);
 
     // Lets attachments and the panel's timer settle as they would before the first frame.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

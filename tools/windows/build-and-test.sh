@@ -7,7 +7,8 @@
 # private Wine prefixes. The host test checks identity, parameters, latency and state
 # inside Wine; then, when the native build (default: build) has gravelin-render and
 # gravelin-snapshot, the Windows renders, state blobs and editor snapshot are compared
-# with the native ones. Exits non-zero when anything fails.
+# with the native ones (without them those comparisons are skipped, which fails under
+# CI). Exits non-zero when anything fails.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -36,7 +37,7 @@ check() { # NAME COMMAND...: runs one check and counts it
 }
 
 "$repo/tools/windows/build.sh" "$build"
-"$repo/tools/windows/install-packages.sh" googletest wine64 xvfb xauth imagemagick python3
+"$repo/tools/windows/install-packages.sh" googletest wine wine64 fonts-wine xvfb xauth imagemagick python3
 
 cmake -S "$repo/tests/windows" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/x86_64-w64-mingw32.cmake" \
@@ -47,11 +48,14 @@ cmake --build "$build/host" --parallel "$(nproc)"
 echo "windows: built in $((SECONDS - start)) s"
 
 host="$build/host/GravelinWindowsHost_artefacts/Release/GravelinWindowsHost.exe"
-# JUCE's Windows VST3 hosting wants the DLL inside the bundle, not the bundle folder.
-plugin="$build/Gravelin_artefacts/Release/VST3/Gravelin.vst3/Contents/x86_64-win/Gravelin.vst3"
 out="$build/compare"
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/unpacked"
+
+# Everything below tests the release artefact itself: the bundle as unpacked from the zip.
+# JUCE's Windows VST3 hosting wants the DLL inside the bundle, not the bundle folder.
+(cd "$out/unpacked" && cmake -E tar xf "$build"/Gravelin_artefacts/Release/Gravelin-*-windows-x64-vst3.zip)
+plugin="$out/unpacked/Gravelin.vst3/Contents/x86_64-win/Gravelin.vst3"
 
 winpath() { echo "Z:$1"; }
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -79,11 +83,29 @@ displayed() {
     return $status
 }
 
+# Linked fully static, the DLL needs nothing that Windows does not ship.
+system_imports_only() {
+    local imports
+    imports=$(x86_64-w64-mingw32-objdump -p "$plugin" | sed -n 's/^\s*DLL Name: //p')
+    echo "imports: $(echo $imports)"
+    ! grep -qiE '^(lib|zlib)' <<< "$imports"
+}
+check "imports only system DLLs" system_imports_only
 check "host test under Wine" headless test --gtest_brief=1
 
+# Without the native build nothing can be compared: said, and a failure under CI.
+skip() {
+    echo "windows: SKIP $1 (no native build in $native)"
+    [[ -z "${CI:-}" ]] || failed=$((failed + 1))
+}
+
 # Renders and state blobs against the native build's, for the same command lines.
+# The native tools are brought up to date with the sources first.
 render="$native/tools/render/gravelin-render"
 snapshot="$native/tools/snapshot/gravelin-snapshot"
+if [[ -f "$native/CMakeCache.txt" ]]; then
+    cmake --build "$native" --target gravelin-render gravelin-snapshot > /dev/null
+fi
 wavtool=(python3 "$repo/tools/windows/wavtool.py")
 
 compare_render() { # NAME INPUT ARGS...
@@ -111,32 +133,33 @@ if [[ -x "$render" ]]; then
     check "render: native state restored" compare_render restored "$out/stereo44.wav" \
         --state "$out/driven.native.state"
 else
-    echo "windows: SKIP render comparisons (no $render; build the native tree first)"
+    skip "render comparisons"
 fi
 
-compare_snapshot() {
-    "$snapshot" "$out/editor.native.png" > /dev/null || return 1
-    displayed snapshot "$(winpath "$out/editor.windows.png")" || return 1
+compare_snapshot() { # SCALE
+    local native_png="$out/editor$1.native.png" windows_png="$out/editor$1.windows.png"
+    "$snapshot" --scale "$1" "$native_png" > /dev/null || return 1
+    displayed snapshot --scale "$1" "$(winpath "$windows_png")" || return 1
     local native_size windows_size total differing
-    native_size=$(identify -format "%wx%h" "$out/editor.native.png")
-    windows_size=$(identify -format "%wx%h" "$out/editor.windows.png")
-    echo "editor: native $native_size, windows $windows_size"
+    native_size=$(identify -format "%wx%h" "$native_png")
+    windows_size=$(identify -format "%wx%h" "$windows_png")
+    echo "editor at $1x: native $native_size, windows $windows_size"
     [[ "$native_size" == "$windows_size" ]] || return 1
     total=$(( ${native_size%x*} * ${native_size#*x} ))
     # Pixels off by more than 10 % in a channel; text (GDI against FreeType) and
     # anti-aliased edges make up the difference.
-    differing=$(compare -metric AE -fuzz 10% "$out/editor.native.png" "$out/editor.windows.png" \
-                "$out/editor.difference.png" 2>&1 || true)
-    echo "editor: $differing of $total pixels differ by more than 10 % ($out/editor.difference.png)"
+    differing=$(compare -metric AE -fuzz 10% "$native_png" "$windows_png" "$out/editor$1.difference.png" 2>&1 || true)
+    echo "editor at $1x: $differing of $total pixels differ by more than 10 % ($out/editor$1.difference.png)"
     [[ "$differing" =~ ^[0-9]+$ ]] && (( differing * 100 <= total * snapshot_percent ))
 }
 
 # Share of pixels that may differ.
 snapshot_percent=5
 if [[ -x "$snapshot" ]]; then
-    check "editor snapshot" compare_snapshot
+    check "editor snapshot at 1x" compare_snapshot 1
+    check "editor snapshot at 2x" compare_snapshot 2
 else
-    echo "windows: SKIP editor snapshot comparison (no $snapshot)"
+    skip "editor snapshot comparison"
     check "editor opens" displayed snapshot "$(winpath "$out/editor.windows.png")"
 fi
 

@@ -77,7 +77,7 @@ private:
     {
         const double pi = 3.141592653589793;
         const int kind = pick (8);
-        const double amplitude = kind == 5 ? 1.0e-305 : (kind == 6 ? 30.0 : std::pow (10.0, uniform (-3.0, 0.3)));
+        const double amplitude = kind == 5 ? 1.0e-307 : (kind == 6 ? 30.0 : std::pow (10.0, uniform (-3.0, 0.3)));
         const double dcLeft = uniform (-1.0, 1.0), dcRight = uniform (-1.0, 1.0);
         const double hzLeft = uniform (20.0, 3000.0), hzRight = uniform (20.0, 3000.0);
         const int burst = std::min (length, (int) (sampleRate * uniform (0.005, 0.05)));
