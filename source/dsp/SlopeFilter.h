@@ -35,27 +35,29 @@ struct SlopeFilter
     {
         blender.advance (numSamples);
         Pipeline<flush> pipeline (*this, input, pairs, numSamples);
-        auto all = [&] (int t)
-        {
-            pipeline.step (t);
-            pairs[t - depth] = post (pairs[t - depth], t - depth);
-        };
-        auto some = [&] (int t)
-        {
-            pipeline.stepWhereValid (t, numSamples);
-            if (t >= depth && t - depth < numSamples)
-                pairs[t - depth] = post (pairs[t - depth], t - depth);
-        };
+        auto postStage = [&] (int i) { pairs[i] = post (pairs[i], i); };
 
-        int t = 0;
-        for (; t < std::min (depth, numSamples); ++t)
-            some (t);
+        // Filling and draining the pipeline, each stage runs over the samples
+        // it has inputs for, one stage after the other.
+        auto upTo = [&] (int end, int k) { return std::max (0, end - 2 * k); };
+        const int start = std::min (depth, numSamples);
+        pipeline.run (0, start, 0);
+        for (int k = 1; k < 4; ++k)
+            pipeline.run (0, upTo (start, k), k);
+
+        int t = start;
         if (wideVectors && t < numSamples)
             t = pipeline.stepWide (t, numSamples, post);
         for (; t < numSamples; ++t)
-            all (t);
-        for (; t < numSamples + depth; ++t)
-            some (t);
+        {
+            pipeline.step (t);
+            postStage (t - depth);
+        }
+
+        for (int k = 1; k < 4; ++k)
+            pipeline.run (upTo (numSamples, k), numSamples, k);
+        for (int i = std::max (0, numSamples - depth); i < numSamples; ++i)
+            postStage (i);
 
         pipeline.saveTo (*this, numSamples);
     }
@@ -108,16 +110,20 @@ private:
             stage3 (t - 6);
         }
 
-        void stepWhereValid (int t, int numSamples) noexcept
+        /** Stage k over samples begin to end. */
+        void run (int begin, int end, int k) noexcept
         {
-            if (t < numSamples)
-                stage0 (t);
-            if (t >= 2 && t - 2 < numSamples)
-                stage1 (t - 2);
-            if (t >= 4 && t - 4 < numSamples)
-                stage2 (t - 4);
-            if (t >= 6 && t - 6 < numSamples)
-                stage3 (t - 6);
+            for (int i = begin; i < end; ++i)
+            {
+                if (k == 0)
+                    stage0 (i);
+                else if (k == 1)
+                    stage1 (i);
+                else if (k == 2)
+                    stage2 (i);
+                else
+                    stage3 (i);
+            }
         }
 
         void stage0 (int i) noexcept

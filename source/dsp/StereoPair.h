@@ -18,7 +18,7 @@ using StereoPair = __m128d;
 
 /** Blocks are worked through in chunks of at most this many pairs, so every
     stage runs over a whole chunk from preallocated scratch. */
-constexpr int maxChunk = 64;
+constexpr int maxChunk = 128;
 
 inline StereoPair pairOf (double left, double right) noexcept { return _mm_set_pd (right, left); }
 inline double leftOf (StereoPair p) noexcept { return _mm_cvtsd_f64 (p); }
