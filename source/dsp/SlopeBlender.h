@@ -21,13 +21,26 @@ struct SlopeBlender
             masks[k] = weights[(size_t) k].fill (index == k ? 1.0 : 0.0, tracks[k], numSamples);
     }
 
-    /** Sample i of the chunk: the candidates times their weights, summed in slope order. */
-    StereoPair blend (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3, int i) const noexcept
+    /** The blend over the chunk that advance stepped the weights for: a small
+        value a loop can hold in registers. */
+    struct Blend
     {
-        StereoPair out = _mm_mul_pd (c0, tracks[0][i & masks[0]]);
-        out = _mm_add_pd (out, _mm_mul_pd (c1, tracks[1][i & masks[1]]));
-        out = _mm_add_pd (out, _mm_mul_pd (c2, tracks[2][i & masks[2]]));
-        return _mm_add_pd (out, _mm_mul_pd (c3, tracks[3][i & masks[3]]));
+        /** Sample i: the candidates times their weights, summed in slope order. */
+        StereoPair operator() (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3, int i) const noexcept
+        {
+            StereoPair out = _mm_mul_pd (c0, tracks[0][i & masks[0]]);
+            out = _mm_add_pd (out, _mm_mul_pd (c1, tracks[1][i & masks[1]]));
+            out = _mm_add_pd (out, _mm_mul_pd (c2, tracks[2][i & masks[2]]));
+            return _mm_add_pd (out, _mm_mul_pd (c3, tracks[3][i & masks[3]]));
+        }
+
+        const StereoPair* tracks[4];
+        int masks[4];
+    };
+
+    Blend blendForChunk() const noexcept
+    {
+        return { { tracks[0], tracks[1], tracks[2], tracks[3] }, { masks[0], masks[1], masks[2], masks[3] } };
     }
 
     /** 0..3 select a response; any other index fades all of them out. */
