@@ -24,6 +24,8 @@ void OstrelMeterControl::paint (juce::Graphics& g)
     if (g.getClipBounds().contains (getLocalBounds()))
         shown = read();
 
+    pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
     auto h = (float) getHeight();
 
     for (int i = 0; i <= 48; ++i)
@@ -33,20 +35,43 @@ void OstrelMeterControl::paint (juce::Graphics& g)
 
         if (i % 6 == 0)
         {
-            g.setFont (font);
-            g.setColour (i == 0 || i == 24 || i == 48 ? markColour : scaleColour);
-            g.drawText (juce::String (i), juce::Rectangle<float> (x - 15.0f, (float) (getHeight() / 2 - 10), 30.0f, 20.0f),
-                        juce::Justification::centred, true);
+            const auto area = juce::Rectangle<float> (x - 15.0f, (float) (getHeight() / 2 - 10), 30.0f, 20.0f);
+
+            if (g.clipRegionIntersects (area.getSmallestIntegerContainer().expanded (4)))
+            {
+                g.setFont (font);
+                g.setColour (i == 0 || i == 24 || i == 48 ? markColour : scaleColour);
+                g.drawText (juce::String (i), area, juce::Justification::centred, true);
+            }
+
             len = 13.0f;
         }
 
-        g.setColour (tickColour (shown, 0, i));
-        g.drawLine (x, 2.0f, x, len + 2.0f);
-        g.drawLine (x + 1.0f, 2.0f, x + 1.0f, len + 2.0f);
+        // Each tick is drawn clipped to its own strip, which holds all its pixels: a line is
+        // then rasterised over the strip instead of the whole clip, and ticks outside the
+        // clip are skipped.
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto strip = tickStrip (channel, i);
 
-        g.setColour (tickColour (shown, 1, i));
-        g.drawLine (x, h - 2.0f, x, h - len - 2.0f);
-        g.drawLine (x + 1.0f, h - 2.0f, x + 1.0f, h - len - 2.0f);
+            if (! g.clipRegionIntersects (strip))
+                continue;
+
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (strip);
+            g.setColour (tickColour (shown, channel, i));
+
+            if (channel == 0)
+            {
+                g.drawLine (x, 2.0f, x, len + 2.0f);
+                g.drawLine (x + 1.0f, 2.0f, x + 1.0f, len + 2.0f);
+            }
+            else
+            {
+                g.drawLine (x, h - 2.0f, x, h - len - 2.0f);
+                g.drawLine (x + 1.0f, h - 2.0f, x + 1.0f, h - len - 2.0f);
+            }
+        }
     }
 }
 
@@ -84,15 +109,23 @@ juce::Colour OstrelMeterControl::tickColour (const Reading& reading, int channel
     return tick == 0 || tick < i ? inactiveColour : activeColour;
 }
 
-void OstrelMeterControl::repaintChangedTicks (const Reading& before, const Reading& after)
+juce::Rectangle<int> OstrelMeterControl::tickStrip (int channel, int i) const
 {
     // A tick's two lines cover x - 0.5 .. x + 1.5 and at most 2 .. 15 pixels from its edge;
-    // each run of changed ticks gets one strip with a pixel to spare on every side.
+    // the strip leaves a pixel to spare on every side.
     constexpr int stripHeight = 17;
+    return { i * 8 + 15, channel == 0 ? 0 : getHeight() - stripHeight, 6, stripHeight };
+}
+
+void OstrelMeterControl::repaintChangedTicks (const Reading& before, const Reading& after)
+{
+    // One strip for each run of neighbouring ticks that changed. At a fractional pixel scale
+    // the image cache also redraws the pixels along the strips' edges, where text comes out
+    // a shade different from a whole paint; there the whole meter is repainted instead.
+    const auto stripsAreExact = pixelScale == std::round (pixelScale);
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        const auto y = channel == 0 ? 0 : getHeight() - stripHeight;
         int firstChanged = -1;
 
         for (int i = 0; i <= 49; ++i)
@@ -104,7 +137,13 @@ void OstrelMeterControl::repaintChangedTicks (const Reading& before, const Readi
 
             if (! changed && firstChanged >= 0)
             {
-                repaint (firstChanged * 8 + 15, y, (i - 1 - firstChanged) * 8 + 6, stripHeight);
+                if (! stripsAreExact)
+                {
+                    repaint();
+                    return;
+                }
+
+                repaint (tickStrip (channel, firstChanged).getUnion (tickStrip (channel, i - 1)));
                 firstChanged = -1;
             }
         }

@@ -40,6 +40,7 @@ private:
     void timerCallback() override;
     Reading read();
     juce::Colour tickColour (const Reading&, int channel, int i) const;
+    juce::Rectangle<int> tickStrip (int channel, int i) const;
     void repaintChangedTicks (const Reading& before, const Reading& after);
 
     ValueSetter& levelSource;
@@ -55,4 +56,5 @@ public:
 private:
     int peakHold[2] = { 0, 0 };
     Reading shown {};
+    float pixelScale = 1.0f;
 };

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 constexpr int positionKnobIndex = 7;
+constexpr int positionToggleIndex = 8;
 constexpr int meterIndex = 12;
 
 void pumpTimers()
@@ -80,7 +83,7 @@ TEST_F (EditorRepaintTest, EveryFrameMatchesAFullRepaint)
         { 1, 47, true, false },
     };
 
-    for (auto scale : { 1.0, 3.0 })
+    for (auto scale : { 1.0, 1.2345, 3.0 })
     {
         SCOPED_TRACE (testing::Message() << scale << "x");
         storeScale (scale);
@@ -107,24 +110,43 @@ TEST_F (EditorRepaintTest, EveryFrameMatchesAFullRepaint)
     }
 }
 
-TEST_F (EditorRepaintTest, PositionKnobRepaintsOnlyWhenItsStageSwitches)
+TEST_F (EditorRepaintTest, TimersRepaintOnlyTheChildThatChanged)
 {
     auto& panel = *open().getChildComponent (0);
-    auto& knob = *panel.getChildComponent (positionKnobIndex);
-    auto& recorder = RepaintRecorder::attachTo (knob);
+    std::vector<RepaintRecorder*> recorders;
+    for (int i = 0; i < panel.getNumChildComponents(); ++i)
+        recorders.push_back (i == meterIndex ? nullptr : &RepaintRecorder::attachTo (*panel.getChildComponent (i)));
+
+    const auto repainted = [&]
+    {
+        std::vector<int> indices;
+        for (size_t i = 0; i < recorders.size(); ++i)
+            if (recorders[i] != nullptr && ! recorders[i]->areas.isEmpty())
+                indices.push_back ((int) i);
+        return indices;
+    };
 
     pumpTimers();
-    EXPECT_TRUE (recorder.areas.isEmpty()) << "nothing changed";
+    EXPECT_EQ (repainted(), std::vector<int> {}) << "nothing changed";
+
+    // The meter redraws itself; the background below it keeps its image.
+    setTicks (30, 20);
+    pumpTimers();
+    EXPECT_EQ (repainted(), std::vector<int> {}) << "the meter moved";
 
     setParameter ("POSITION_ACTIVE_ID", 1.0f);
+    auto& knobAreas = recorders[(size_t) positionKnobIndex]->areas;
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    while (recorder.areas.isEmpty() && juce::Time::getMillisecondCounterHiRes() - start < 500.0)
+    while (knobAreas.isEmpty() && juce::Time::getMillisecondCounterHiRes() - start < 500.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
-    EXPECT_TRUE (recorder.areas.containsRectangle (knob.getLocalBounds()));
-    EXPECT_TRUE (knob.isEnabled());
-
-    recorder.areas.clear();
+    EXPECT_TRUE (knobAreas.containsRectangle (panel.getChildComponent (positionKnobIndex)->getLocalBounds()));
     pumpTimers();
-    EXPECT_TRUE (recorder.areas.isEmpty()) << "nothing changed since";
+    EXPECT_EQ (repainted(), (std::vector<int> { positionKnobIndex, positionToggleIndex })) << "the switch shows its new state too";
+
+    for (auto* recorder : recorders)
+        if (recorder != nullptr)
+            recorder->areas.clear();
+    pumpTimers();
+    EXPECT_EQ (repainted(), std::vector<int> {}) << "nothing changed since";
 }
