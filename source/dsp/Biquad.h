@@ -67,6 +67,41 @@ public:
         StereoPair b0, b1, b2, a1, a2, y1, y2;
     };
 
+    /** Two stages' kernels in one register each: the first stage in the lower
+        half. The same arithmetic per lane as Kernel. */
+    struct WideKernel
+    {
+        GRAVELIN_AVX WideKernel (const Kernel& a, const Kernel& b) noexcept
+            : b0 (wideOf (a.b0, b.b0)), b1 (wideOf (a.b1, b.b1)), b2 (wideOf (a.b2, b.b2)),
+              a1 (wideOf (a.a1, b.a1)), a2 (wideOf (a.a2, b.a2)), y1 (wideOf (a.y1, b.y1)), y2 (wideOf (a.y2, b.y2))
+        {
+        }
+
+        GRAVELIN_AVX void saveTo (Kernel& a, Kernel& b) const noexcept
+        {
+            a.y1 = _mm256_castpd256_pd128 (y1);
+            a.y2 = _mm256_castpd256_pd128 (y2);
+            b.y1 = _mm256_extractf128_pd (y1, 1);
+            b.y2 = _mm256_extractf128_pd (y2, 1);
+        }
+
+        template <bool flush>
+        GRAVELIN_AVX __m256d step (__m256d x, __m256d x1, __m256d x2) noexcept
+        {
+            __m256d y = _mm256_add_pd (_mm256_mul_pd (b1, x1), _mm256_mul_pd (b0, x));
+            y = _mm256_add_pd (y, _mm256_mul_pd (b2, x2));
+            y = _mm256_sub_pd (y, _mm256_mul_pd (a1, y1));
+            y = _mm256_sub_pd (y, _mm256_mul_pd (a2, y2));
+            if constexpr (flush)
+                y = flushSubnormal (y);
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+
+        __m256d b0, b1, b2, a1, a2, y1, y2;
+    };
+
     /** The last input pair and the one before it. */
     StereoPair lastInput() const noexcept { return pairOf (leftMemory.x1, rightMemory.x1); }
     StereoPair inputBefore() const noexcept { return pairOf (leftMemory.x2, rightMemory.x2); }

@@ -154,8 +154,7 @@ void EnhancerChain::process (StereoPair* pairs, StereoPair* wetLevels, int numSa
 template <bool flush>
 void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
 {
-    std::copy_n (pairs, numSamples, wet);
-    lowBandLinkAndDrive<flush> (numSamples);
+    lowBandLinkAndDrive<flush> (pairs, numSamples);
     harmonicHighPass.process<flush> (wet, numSamples);
     toneLowPass.process<flush> (wet, numSamples);
     mixAndDryWeights (pairs, wetLevels, numSamples);
@@ -174,20 +173,20 @@ void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int 
 }
 
 template <bool flush>
-void EnhancerChain::lowBandLinkAndDrive (int numSamples) noexcept
+void EnhancerChain::lowBandLinkAndDrive (const StereoPair* input, int numSamples) noexcept
 {
     // A NaN flag compares unequal to 0, so it counts as on.
     StereoPair links[maxChunk];
-    linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
+    const int linkMask = linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
 
     AttackReleaseSmoother::PairKernel drive (driveStage[0], driveStage[1]);
     const StereoPair one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5), amount = _mm_set1_pd (driveAmount);
 
     // The drive stage's feedback runs as the low band's last pipeline stage,
     // beside the filters' own.
-    lowBand.process<flush> (wet, numSamples, [&] (StereoPair x, int i)
+    lowBand.process<flush> (input, wet, numSamples, [&] (StereoPair x, int i)
     {
-        const StereoPair s = links[i];
+        const StereoPair s = links[i & linkMask];
         const StereoPair sum = _mm_add_pd (_mm_unpackhi_pd (x, x), _mm_unpacklo_pd (x, x)); // r + l in both lanes
         const StereoPair m = _mm_mul_pd (_mm_mul_pd (sum, half), s);
         x = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, s), x), m);
@@ -205,13 +204,13 @@ void EnhancerChain::lowBandLinkAndDrive (int numSamples) noexcept
 void EnhancerChain::mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
 {
     StereoPair gains[maxChunk], dryWeights[maxChunk];
-    mixSmoother.fill (mixGain, gains, numSamples);
-    dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
+    const int gainMask = mixSmoother.fill (mixGain, gains, numSamples);
+    const int dryMask = dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        wet[i] = _mm_mul_pd (wet[i], gains[i]);
+        wet[i] = _mm_mul_pd (wet[i], gains[i & gainMask]);
         wetLevels[i] = absolute (wet[i]);
-        pairs[i] = _mm_mul_pd (pairs[i], dryWeights[i]);
+        pairs[i] = _mm_mul_pd (pairs[i], dryWeights[i & dryMask]);
     }
 }

@@ -78,7 +78,7 @@ private:
     template <bool flush>
     void processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
     template <bool flush>
-    void lowBandLinkAndDrive (int numSamples) noexcept;
+    void lowBandLinkAndDrive (const StereoPair* input, int numSamples) noexcept;
     void mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
 
     StereoPair wet[maxChunk];

@@ -27,83 +27,170 @@ struct SlopeFilter
         right = rightOf (pair);
     }
 
-    /** Processes numSamples (at most maxChunk) pairs in place; flush as
-        flushIsNeeded says. post (pair, i) then maps each output sample. */
+    /** Processes numSamples (at most maxChunk) pairs from input into pairs
+        (the same array or another); flush as flushIsNeeded says. post (pair, i)
+        then maps each output sample. */
     template <bool flush, typename Post>
-    void process (StereoPair* pairs, int numSamples, Post&& post) noexcept
+    void process (const StereoPair* input, StereoPair* pairs, int numSamples, Post&& post) noexcept
     {
         blender.advance (numSamples);
-        FirstOrderFilter::Kernel first (firstOrder);
-        Biquad::Kernel f1 (filters[0]), f2 (filters[1]), f3 (filters[2]), f4 (filters[3]);
+        Pipeline<flush> pipeline (*this, input, pairs, numSamples);
+        auto postStage = [&] (int i) { pairs[i] = post (pairs[i], i); };
 
-        // The input of each biquad, with its last two inputs in front: the
-        // stages read their input memory back from here, which leaves enough
-        // registers for the output memory of all five filters.
-        StereoPair in[maxChunk + 2], out1[maxChunk + 2], out2[maxChunk + 2], out3[maxChunk + 2], c0[maxChunk];
-        in[0] = filters[0].inputBefore(), in[1] = filters[0].lastInput();
-        out1[0] = filters[1].inputBefore(), out1[1] = filters[1].lastInput();
-        out2[0] = filters[2].inputBefore(), out2[1] = filters[2].lastInput();
-        out3[0] = filters[3].inputBefore(), out3[1] = filters[3].lastInput();
-        std::copy_n (pairs, numSamples, in + 2);
+        // Filling and draining the pipeline, each stage runs over the samples
+        // it has inputs for, one stage after the other.
+        auto upTo = [&] (int end, int k) { return std::max (0, end - 2 * k); };
+        const int start = std::min (depth, numSamples);
+        pipeline.run (0, start, 0);
+        for (int k = 1; k < 4; ++k)
+            pipeline.run (0, upTo (start, k), k);
 
-        // Stage k works on sample t - k: the feedback loops of the five filters
-        // then run side by side instead of each waiting for the one before it.
-        auto s0 = [&] (int i)
-        {
-            c0[i] = first.step<flush> (in[i + 2]);
-            out1[i + 2] = f1.step<flush> (in[i + 2], in[i + 1], in[i]);
-        };
-        auto s1 = [&] (int i) { out2[i + 2] = f2.step<flush> (out1[i + 2], out1[i + 1], out1[i]); };
-        auto s2 = [&] (int i) { out3[i + 2] = f3.step<flush> (out2[i + 2], out2[i + 1], out2[i]); };
-        auto s3 = [&] (int i)
-        {
-            const StereoPair c3 = f4.step<flush> (out3[i + 2], out3[i + 1], out3[i]);
-            pairs[i] = blender.blend (c0[i], out1[i + 2], out2[i + 2], c3, i);
-        };
-        auto s4 = [&] (int i) { pairs[i] = post (pairs[i], i); };
-        auto partial = [&] (int t)
-        {
-            if (t < numSamples)
-                s0 (t);
-            if (t >= 1 && t - 1 < numSamples)
-                s1 (t - 1);
-            if (t >= 2 && t - 2 < numSamples)
-                s2 (t - 2);
-            if (t >= 3 && t - 3 < numSamples)
-                s3 (t - 3);
-            if (t >= 4)
-                s4 (t - 4);
-        };
-
-        int t = 0;
-        for (; t < std::min (4, numSamples); ++t)
-            partial (t);
+        int t = start;
+        if (wideVectors && t < numSamples)
+            t = pipeline.stepWide (t, numSamples, post);
         for (; t < numSamples; ++t)
         {
-            s0 (t);
-            s1 (t - 1);
-            s2 (t - 2);
-            s3 (t - 3);
-            s4 (t - 4);
+            pipeline.step (t);
+            postStage (t - depth);
         }
-        for (; t < numSamples + 4; ++t)
-            partial (t);
 
-        const int last = numSamples + 1;
-        first.saveTo (firstOrder);
-        f1.saveTo (filters[0], in[last], in[last - 1]);
-        f2.saveTo (filters[1], out1[last], out1[last - 1]);
-        f3.saveTo (filters[2], out2[last], out2[last - 1]);
-        f4.saveTo (filters[3], out3[last], out3[last - 1]);
+        for (int k = 1; k < 4; ++k)
+            pipeline.run (upTo (numSamples, k), numSamples, k);
+        for (int i = std::max (0, numSamples - depth); i < numSamples; ++i)
+            postStage (i);
+
+        pipeline.saveTo (*this, numSamples);
     }
 
     template <bool flush>
     void process (StereoPair* pairs, int numSamples) noexcept
     {
-        process<flush> (pairs, numSamples, [] (StereoPair p, int) { return p; });
+        process<flush> (pairs, pairs, numSamples, [] (StereoPair p, int) { return p; });
     }
 
     std::array<Filter, 4> filters;
     FirstOrderFilter firstOrder;
     SlopeBlender blender;
+
+    /** Run f1 with f2 and f3 with f4 in 256-bit registers where the processor
+        has them (the same arithmetic per lane, so the same bits). */
+    bool wideVectors = avxIsAvailable();
+
+private:
+    // Stage k of the cascade works on sample t - 2k: the feedback loops of the
+    // five filters run side by side instead of each waiting for the one before
+    // it, and a stage's input was made two steps earlier, so two stages can share
+    // a register without one waiting for the other. The blend follows the last
+    // stage, post one step later.
+    static constexpr int depth = 7;
+
+    template <bool flush>
+    struct Pipeline
+    {
+        Pipeline (const SlopeFilter& f, const StereoPair* input, StereoPair* output, int numSamples) noexcept
+            : first (f.firstOrder), f1 (f.filters[0]), f2 (f.filters[1]), f3 (f.filters[2]), f4 (f.filters[3]),
+              blender (f.blender), pairs (output)
+        {
+            // Each biquad's input with its last two inputs in front, which the
+            // stages read back as their input memory.
+            StereoPair* inputs[] = { in, out1, out2, out3 };
+            for (size_t k = 0; k < 4; ++k)
+            {
+                inputs[k][0] = f.filters[k].inputBefore();
+                inputs[k][1] = f.filters[k].lastInput();
+            }
+            std::copy_n (input, numSamples, in + 2);
+        }
+
+        void step (int t) noexcept
+        {
+            stage0 (t);
+            stage1 (t - 2);
+            stage2 (t - 4);
+            stage3 (t - 6);
+        }
+
+        /** Stage k over samples begin to end. */
+        void run (int begin, int end, int k) noexcept
+        {
+            for (int i = begin; i < end; ++i)
+            {
+                if (k == 0)
+                    stage0 (i);
+                else if (k == 1)
+                    stage1 (i);
+                else if (k == 2)
+                    stage2 (i);
+                else
+                    stage3 (i);
+            }
+        }
+
+        void stage0 (int i) noexcept
+        {
+            c0[i] = first.template step<flush> (in[i + 2]);
+            out1[i + 2] = f1.template step<flush> (in[i + 2], in[i + 1], in[i]);
+        }
+
+        void stage1 (int i) noexcept { out2[i + 2] = f2.template step<flush> (out1[i + 2], out1[i + 1], out1[i]); }
+        void stage2 (int i) noexcept { out3[i + 2] = f3.template step<flush> (out2[i + 2], out2[i + 1], out2[i]); }
+
+        void stage3 (int i) noexcept
+        {
+            const StereoPair c3 = f4.template step<flush> (out3[i + 2], out3[i + 1], out3[i]);
+            pairs[i] = blender.blend (c0[i], out1[i + 2], out2[i + 2], c3, i);
+        }
+
+        /** The full steps from t (at least depth) to numSamples with two stages
+            per register; returns numSamples. */
+        template <typename Post>
+        GRAVELIN_AVX int stepWide (int t, int numSamples, Post& post) noexcept
+        {
+            Biquad::WideKernel k12 (f1, f2), k34 (f3, f4);
+            __m256d x12a = wideOf (in[t + 1], out1[t - 1]), x12b = wideOf (in[t], out1[t - 2]);
+            __m256d x34a = wideOf (out2[t - 3], out3[t - 5]), x34b = wideOf (out2[t - 4], out3[t - 6]);
+
+            for (; t < numSamples; ++t)
+            {
+                // k12.y2 holds f1's output of sample t - 2 and f2's of t - 4,
+                // k34.y2 f3's of t - 6: the inputs of this step.
+                const StereoPair x = in[t + 2];
+                c0[t] = first.template step<flush> (x);
+                const __m256d x12 = wideOf (x, _mm256_castpd256_pd128 (k12.y2));
+                const __m256d x34 = _mm256_permute2f128_pd (k12.y2, k34.y2, 0x21);
+                const __m256d y12 = k12.template step<flush> (x12, x12a, x12b);
+                const __m256d y34 = k34.template step<flush> (x34, x34a, x34b);
+                x12b = x12a;
+                x12a = x12;
+                x34b = x34a;
+                x34a = x34;
+
+                out1[t + 2] = _mm256_castpd256_pd128 (y12);
+                out2[t] = _mm256_extractf128_pd (y12, 1);
+                out3[t - 2] = _mm256_castpd256_pd128 (y34);
+                pairs[t - 6] = blender.blend (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1), t - 6);
+                pairs[t - depth] = post (pairs[t - depth], t - depth);
+            }
+
+            k12.saveTo (f1, f2);
+            k34.saveTo (f3, f4);
+            return t;
+        }
+
+        void saveTo (SlopeFilter& f, int numSamples) const noexcept
+        {
+            const int last = numSamples + 1;
+            first.saveTo (f.firstOrder);
+            f1.saveTo (f.filters[0], in[last], in[last - 1]);
+            f2.saveTo (f.filters[1], out1[last], out1[last - 1]);
+            f3.saveTo (f.filters[2], out2[last], out2[last - 1]);
+            f4.saveTo (f.filters[3], out3[last], out3[last - 1]);
+        }
+
+        FirstOrderFilter::Kernel first;
+        Biquad::Kernel f1, f2, f3, f4;
+        const SlopeBlender& blender;
+        StereoPair* pairs;
+        StereoPair in[maxChunk + 2], out1[maxChunk + 2], out2[maxChunk + 2], out3[maxChunk + 2], c0[maxChunk];
+    };
 };

@@ -23,9 +23,9 @@ struct SmoothedGain
     void process (StereoPair* pairs, int numSamples) noexcept
     {
         StereoPair gains[maxChunk];
-        smoother.fill (target, gains, numSamples);
+        const int mask = smoother.fill (target, gains, numSamples);
         for (int i = 0; i < numSamples; ++i)
-            pairs[i] = _mm_mul_pd (pairs[i], gains[i]);
+            pairs[i] = _mm_mul_pd (pairs[i], gains[i & mask]);
     }
 
     double target = 1.0;

@@ -37,15 +37,17 @@ public:
         in both lanes of a pair, as the stereo stages multiply by it. A
         settled smoother repeats the target; one whose step no longer moves it
         (a glide can stall a few units in the last place short of its target)
-        repeats its current value, as every further step would. */
-    void fill (double target, StereoPair* values, int numSamples) noexcept
+        repeats its current value, as every further step would. Returns the
+        mask that reads them: sample i is values[i & mask]. A smoother that
+        stays put for the whole run writes values[0] alone, with mask 0. */
+    int fill (double target, StereoPair* values, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
         {
             if (target == current)
             {
-                std::fill (values + i, values + numSamples, _mm_set1_pd (target));
-                return;
+                values[i] = _mm_set1_pd (target);
+                return repeatFrom (i, values, numSamples);
             }
 
             const double before = current;
@@ -54,11 +56,9 @@ public:
             values[i] = _mm_set1_pd (v);
 
             if (current == before)
-            {
-                std::fill (values + i + 1, values + numSamples, _mm_set1_pd (current));
-                return;
-            }
+                return repeatFrom (i, values, numSamples);
         }
+        return -1;
     }
 
     double sampleRate = 44100.0;
@@ -66,4 +66,14 @@ public:
     double coefficient = 1.0;
     double current = 0.0;
     double logConstant = -4.605;
+
+private:
+    // values[i] holds the value from sample i on.
+    static int repeatFrom (int i, StereoPair* values, int numSamples) noexcept
+    {
+        if (i == 0)
+            return 0;
+        std::fill (values + i + 1, values + numSamples, values[i]);
+        return -1;
+    }
 };

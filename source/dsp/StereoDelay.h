@@ -3,6 +3,7 @@
 #include "Smoother.h"
 #include "StereoPair.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -44,10 +45,7 @@ public:
             pairs[i] = readAndWrite (pairs[i], _mm_set1_pd (fraction), _mm_set1_pd (1.0 - fraction));
         }
 
-        // Settled, the read position just follows the write position.
-        const StereoPair f = _mm_set1_pd (fraction), g = _mm_set1_pd (1.0 - fraction);
-        for (; i < numSamples; ++i)
-            pairs[i] = readAndWrite (pairs[i], f, g);
+        followWritePosition (pairs + i, numSamples - i);
     }
 
     double sampleRate = 44100.0;
@@ -75,6 +73,63 @@ private:
         delayTime.process (ms);
         stalledTargetMs = delayTime.current == before ? targetMs : std::numeric_limits<double>::quiet_NaN();
         placeReadIndex (delayTime.current * 0.001 * sampleRate);
+    }
+
+    // Settled, the read position just follows the write position: work through
+    // runs in which neither index (nor the one before the read position) wraps.
+    void followWritePosition (StereoPair* pairs, int numSamples) noexcept
+    {
+        const StereoPair f = _mm_set1_pd (fraction), g = _mm_set1_pd (1.0 - fraction);
+        for (int i = 0; i < numSamples;)
+        {
+            if (readIndex == 0)
+            {
+                pairs[i] = readAndWrite (pairs[i], f, g);
+                ++i;
+                continue;
+            }
+
+            const int run = std::min ({ numSamples - i, length - readIndex, length - writeIndex });
+            if (readIndex == writeIndex)
+                runWithoutDelay (pairs + i, run, f, g);
+            else
+                runDelayed (pairs + i, run, f, g);
+
+            readIndex = readIndex + run == length ? 0 : readIndex + run;
+            writeIndex = writeIndex + run == length ? 0 : writeIndex + run;
+            i += run;
+        }
+    }
+
+    // Read and write position alike: a is the input itself.
+    void runWithoutDelay (StereoPair* pairs, int run, StereoPair f, StereoPair g) noexcept
+    {
+        double* left = bufferLeft.data() + writeIndex;
+        double* right = bufferRight.data() + writeIndex;
+        for (int j = 0; j < run; ++j)
+        {
+            const StereoPair a = pairs[j];
+            const StereoPair b = pairOf (left[j - 1], right[j - 1]);
+            _mm_store_sd (left + j, a);
+            _mm_storeh_pd (right + j, a);
+            pairs[j] = _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
+        }
+    }
+
+    void runDelayed (StereoPair* pairs, int run, StereoPair f, StereoPair g) noexcept
+    {
+        const double* readLeft = bufferLeft.data() + readIndex;
+        const double* readRight = bufferRight.data() + readIndex;
+        double* writeLeft = bufferLeft.data() + writeIndex;
+        double* writeRight = bufferRight.data() + writeIndex;
+        for (int j = 0; j < run; ++j)
+        {
+            const StereoPair a = pairOf (readLeft[j], readRight[j]);
+            const StereoPair b = pairOf (readLeft[j - 1], readRight[j - 1]);
+            _mm_store_sd (writeLeft + j, pairs[j]);
+            _mm_storeh_pd (writeRight + j, pairs[j]);
+            pairs[j] = _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
+        }
     }
 
     /** out = fraction * b + (1 - fraction) * a, both read before the input is written. */

@@ -1,6 +1,15 @@
 #pragma once
 
-#include <emmintrin.h>
+#include <immintrin.h>
+
+#if defined(_MSC_VER) && ! defined(__clang__)
+    #include <intrin.h>
+    #define GRAVELIN_AVX
+#else
+    /** Marks the few functions that use 256-bit registers; they run only
+        where avxIsAvailable says so. */
+    #define GRAVELIN_AVX __attribute__ ((target ("avx")))
+#endif
 
 /** A stereo sample pair in one SSE2 register, left in the low lane. SSE2
     arithmetic is IEEE-exact per lane, so both channels in one register give
@@ -9,7 +18,7 @@ using StereoPair = __m128d;
 
 /** Blocks are worked through in chunks of at most this many pairs, so every
     stage runs over a whole chunk from preallocated scratch. */
-constexpr int maxChunk = 64;
+constexpr int maxChunk = 128;
 
 inline StereoPair pairOf (double left, double right) noexcept { return _mm_set_pd (right, left); }
 inline double leftOf (StereoPair p) noexcept { return _mm_cvtsd_f64 (p); }
@@ -24,4 +33,23 @@ inline StereoPair select (StereoPair mask, StereoPair a, StereoPair b) noexcept
 inline StereoPair absolute (StereoPair p) noexcept
 {
     return _mm_andnot_pd (_mm_set1_pd (-0.0), p);
+}
+
+/** Whether the processor and the system support AVX (256-bit registers). */
+inline bool avxIsAvailable() noexcept
+{
+#if defined(_MSC_VER) && ! defined(__clang__)
+    int info[4];
+    __cpuid (info, 1);
+    const bool savedBySystem = (info[2] & (1 << 27)) != 0 && (info[2] & (1 << 28)) != 0;
+    return savedBySystem && (_xgetbv (0) & 6) == 6;
+#else
+    return __builtin_cpu_supports ("avx");
+#endif
+}
+
+/** Two pairs in one 256-bit register, low in the lower half. */
+GRAVELIN_AVX inline __m256d wideOf (StereoPair low, StereoPair high) noexcept
+{
+    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1);
 }

@@ -75,6 +75,21 @@ int truncToInt (double v) noexcept
     return std::isfinite (v) && std::abs (v) < 1.0e9 ? static_cast<int> (v) : -1;
 }
 
+// Invalid UTF-8 would make the decoder read past the end of the host's data,
+// and overlong forms (which the framework's own check lets through) make its
+// string copies write past their buffers.
+bool isStrictUtf8 (const char* text, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+    {
+        const auto b = static_cast<unsigned char> (text[i]);
+        const auto next = i + 1 < length ? static_cast<unsigned char> (text[i + 1]) : 0;
+        if (b == 0xc0 || b == 0xc1 || b >= 0xf5 || (b == 0xe0 && next < 0xa0) || (b == 0xf0 && next < 0x90))
+            return false;
+    }
+    return juce::CharPointer_UTF8::isValidString (text, length);
+}
+
 // Screens the text before the framework's XML reader sees it: the reader
 // recurses per nesting level (a crafted blob of nested elements overflows the
 // stack; our states nest two deep) and loops forever on a processing
@@ -325,10 +340,9 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     if (length <= 0)
         return;
 
-    // Invalid UTF-8 would make the decoder read past the end of the host's data.
     const auto* text = static_cast<const char*> (data) + 8;
     const int textBytes = juce::jmin (sizeInBytes - 8, length);
-    if (! juce::CharPointer_UTF8::isValidString (text, textBytes) || ! isSafeToParse (text, textBytes))
+    if (! isStrictUtf8 (text, textBytes) || ! isSafeToParse (text, textBytes))
         return;
 
     const auto document = juce::String::fromUTF8 (text, textBytes);

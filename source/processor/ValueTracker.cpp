@@ -36,33 +36,6 @@ StereoPair approximateLog10 (StereoPair x) noexcept
     return _mm_add_pd (_mm_mul_pd (exponent, _mm_set1_pd (0.30102999566398120)), _mm_mul_pd (lnM, _mm_set1_pd (0.43429448190325182)));
 }
 
-// A falling level moves by a small fraction of the gap, so the step usually
-// gives the same result for every value within a hair's breadth of the exact
-// one. Enclose that with the cheap logarithm and step here when both ends of
-// the enclosure agree; rising levels and straddled rounding boundaries (false)
-// need the exact logarithm.
-inline bool fallsWithoutLogarithm (double& current, double releaseCoefficient, double magnitude, double approximateLog) noexcept
-{
-    if (! (magnitude >= EnhancerChain::levelFloor && magnitude < 1.0))
-        return false;
-
-    // Both logarithms are within 1e-15, all rounding of the scale below 1e-15:
-    // the exact value lies well inside.
-    constexpr double margin = 1.0e-13;
-    const double middle = 1.0 + approximateLog * (20.0 / 48.0);
-    const double high = middle + margin;
-    if (! (high < current))
-        return false;
-
-    // The falling step is monotonic in the value: equal ends decide it.
-    const double next = flushSubnormal (current + (high - current) * releaseCoefficient);
-    const double low = middle - margin;
-    if (next != flushSubnormal (current + (low - current) * releaseCoefficient))
-        return false;
-
-    current = next;
-    return true;
-}
 } // namespace
 
 ValueTracker::ValueTracker()
@@ -106,35 +79,74 @@ void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
         const int n = std::min (maxChunk, numSamples - start);
         for (int i = 0; i < n; ++i)
             logs[i] = approximateLog10 (wetLevels[start + i]);
-        stepChunk (wetLevels + start, logs, n);
+        if (flushIsNeeded())
+            stepChunk<true> (wetLevels + start, logs, n);
+        else
+            stepChunk<false> (wetLevels + start, logs, n);
     }
 
     for (size_t c = 0; c < 2; ++c)
         levels[c].store (ballistics[c].current, std::memory_order_relaxed);
 }
 
+// Off the logarithmic part of the scale (below -48 dB, from 0 dB up) the value
+// is exactly 0 or 1. On it, a falling level moves by a small fraction of the
+// gap, so the step usually gives the same result for every value within a
+// hair's breadth of the exact one: enclose that with the cheap logarithm and
+// step when both ends of the enclosure agree. Both levels go at once; rising
+// levels, straddled rounding boundaries and NaN take the exact step.
+template <bool flush>
 void ValueTracker::stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept
 {
-    double current[2] = { ballistics[0].current, ballistics[1].current };
+    AttackReleaseSmoother::PairKernel offScale (ballistics[0], ballistics[1]);
+    const StereoPair release = offScale.release;
+    const StereoPair floor = _mm_set1_pd (EnhancerChain::levelFloor), one = _mm_set1_pd (1.0);
+
+    // Both logarithms are within 1e-15, all rounding of the scale below 1e-15:
+    // the exact value lies well inside the margin.
+    const StereoPair scale = _mm_set1_pd (20.0 / 48.0), margin = _mm_set1_pd (1.0e-13);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double magnitudes[2] = { leftOf (wetLevels[i]), rightOf (wetLevels[i]) };
-        const double approximations[2] = { leftOf (logs[i]), rightOf (logs[i]) };
-
-        for (size_t c = 0; c < 2; ++c)
+        const StereoPair current = offScale.current;
+        const StereoPair middle = _mm_add_pd (one, _mm_mul_pd (logs[i], scale));
+        const StereoPair high = _mm_add_pd (middle, margin), low = _mm_sub_pd (middle, margin);
+        StereoPair next = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (high, current), release));
+        StereoPair other = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (low, current), release));
+        if constexpr (flush)
         {
-            if (fallsWithoutLogarithm (current[c], ballistics[c].releaseCoefficient, magnitudes[c], approximations[c]))
-                continue;
-
-            double v = normaliseMagnitude (magnitudes[c]);
-            ballistics[c].current = current[c];
-            ballistics[c].process (v);
-            current[c] = ballistics[c].current;
+            next = flushSubnormal (next);
+            other = flushSubnormal (other);
         }
+
+        // The falling step is monotonic in the value: equal ends decide it.
+        const StereoPair loud = _mm_cmpge_pd (wetLevels[i], one);
+        const StereoPair quiet = _mm_cmplt_pd (wetLevels[i], floor);
+        const StereoPair decided = _mm_andnot_pd (_mm_or_pd (loud, quiet),
+                                                  _mm_and_pd (_mm_cmplt_pd (high, current), _mm_cmpeq_pd (next, other)));
+        offScale.step<flush> (_mm_and_pd (loud, one));
+        next = select (_mm_or_pd (loud, quiet), offScale.current, next);
+
+        const int lanes = _mm_movemask_pd (_mm_or_pd (decided, _mm_or_pd (loud, quiet)));
+        offScale.current = lanes == 3 ? next : exactSteps (current, next, lanes, wetLevels[i]);
     }
 
-    for (size_t c = 0; c < 2; ++c)
-        ballistics[c].current = current[c];
+    offScale.saveTo (ballistics[0], ballistics[1]);
+}
+
+StereoPair ValueTracker::exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept
+{
+    const double left = decidedLanes & 1 ? leftOf (next) : exactStep (ballistics[0], leftOf (current), leftOf (magnitudes));
+    const double right = decidedLanes & 2 ? rightOf (next) : exactStep (ballistics[1], rightOf (current), rightOf (magnitudes));
+    return pairOf (left, right);
+}
+
+double ValueTracker::exactStep (AttackReleaseSmoother& b, double current, double magnitude) noexcept
+{
+    double v = normaliseMagnitude (magnitude);
+    b.current = current;
+    b.process (v);
+    return b.current;
 }
 
 float ValueTracker::getLevel (int channel)

@@ -35,7 +35,10 @@ public:
     std::array<AttackReleaseSmoother, 2> ballistics;
 
 private:
+    template <bool flush>
     void stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept;
+    StereoPair exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept;
+    static double exactStep (AttackReleaseSmoother& b, double current, double magnitude) noexcept;
 
     std::array<std::atomic<double>, 2> levels { { 0.0, 0.0 } };
 };

@@ -22,6 +22,7 @@ struct Config
     unsigned seed;
     double automationChance = 0.2;
     bool switchPositionAfterPrepare = false; // starts a glide of both delay times
+    bool wideVectors = avxIsAvailable();
 };
 
 void applyTo (EnhancerChain& chain, const reference::Settings& s)
@@ -94,6 +95,8 @@ std::optional<size_t> firstDifference (const std::vector<double>& a, const std::
     p.positionActive = c.positionActive ? 1.0f : 0.0f;
 
     EnhancerChain optimised;
+    for (auto* section : { &optimised.lowBand, &optimised.harmonicHighPass, &optimised.toneLowPass })
+        section->wideVectors = c.wideVectors;
     reference::Chain plain;
     applyTo (optimised, reference::settingsFor (p));
     plain.apply (reference::settingsFor (p));
@@ -173,4 +176,16 @@ TEST (ChainIdentity, MatchesThroughGlidesThatStall)
         c.switchPositionAfterPrepare = true;
         EXPECT_TRUE (rendersIdentically (c, 30.0)) << "ftz " << ftz;
     }
+}
+
+TEST (ChainIdentity, MatchesWithTwoLanesOnly)
+{
+    unsigned seed = 301;
+    for (int style = 0; style < 4; ++style)
+        for (bool ftz : { false, true })
+        {
+            Config c { 48000.0, style, style % 2 == 1, ftz, seed++ };
+            c.wideVectors = false;
+            EXPECT_TRUE (rendersIdentically (c, 2.0)) << "style " << style << ", ftz " << ftz;
+        }
 }

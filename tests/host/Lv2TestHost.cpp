@@ -36,10 +36,10 @@ struct Lv2TestHost::Features
 Lv2TestHost::Lv2TestHost (const std::string& bundlePath, const std::string& pluginUri)
 {
     world = lilv_world_new();
-    // Only Debian's LV2 specifications and our bundle: an installed copy of
+    // Only the LV2 vocabularies Debian installs and our bundle: an installed copy of
     // the plug-in elsewhere must not be what gets tested.
-    Node specs (lilv_new_string (world, "/usr/lib/lv2"));
-    lilv_world_set_option (world, LILV_OPTION_LV2_PATH, specs.node);
+    Node vocabularies (lilv_new_string (world, "/usr/lib/lv2"));
+    lilv_world_set_option (world, LILV_OPTION_LV2_PATH, vocabularies.node);
     lilv_world_load_all (world);
 
     const auto bundleUri = "file://" + bundlePath + (bundlePath.back() == '/' ? "" : "/");

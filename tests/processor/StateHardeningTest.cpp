@@ -30,9 +30,10 @@ TEST_F (StateHardening, UnsafeBlobsAreIgnored)
     std::string nested = "<Hollowmere_1>";
     for (int i = 0; i < 100000; ++i)
         nested += "<a>";
-    std::string badUtf8 = "<Hollowmere_1><PARAM id=\"FREQUENCY_ID\" value=\"40\"/>\xf0\x9f";
+    const std::string cutUtf8 = "<Hollowmere_1><PARAM id=\"FREQUENCY_ID\" value=\"40\"/>\xf0\x9f";
+    const std::string overlongUtf8 = "<Hollowmere_1><PARAM id=\"FREQUENCY_ID\" value=\"40\"/>\xc1\x81</Hollowmere_1>";
 
-    for (const auto& text : { nested, badUtf8 })
+    for (const auto& text : { nested, cutUtf8, overlongUtf8 })
     {
         const auto blob = rawBlob (text);
         processor.setStateInformation (blob.getData(), (int) blob.getSize());

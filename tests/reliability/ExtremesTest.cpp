@@ -142,7 +142,8 @@ protected:
 };
 } // namespace
 
-// Every corner of the continuous parameters with every switch combination and slope.
+// Every corner of the shaping parameters, with the gains' corners in turns, under every
+// switch combination and slope, at four sample rates.
 TEST_P (Extremes, OutputStaysFiniteAndBoundedAtEveryCorner)
 {
     const double sampleRate = GetParam();
