@@ -36,6 +36,7 @@ for text in 170 -3.5 12.3 "12.5 hz" off on 6db 12db 24db 48db abc nan 1e999; do
     i=$((i + 1))
 done
 
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tools/ci/ubsan-juce.supp" \
 "$build/tests/reliability/gravelin_value_text_fuzzer" \
     -max_total_time="$seconds" \
     -max_len=260 \
