@@ -106,13 +106,14 @@ private:
     {
         double* left = bufferLeft.data() + writeIndex;
         double* right = bufferRight.data() + writeIndex;
+        StereoPair b = pairOf (left[-1], right[-1]); // then the input just written
         for (int j = 0; j < run; ++j)
         {
             const StereoPair a = pairs[j];
-            const StereoPair b = pairOf (left[j - 1], right[j - 1]);
             _mm_store_sd (left + j, a);
             _mm_storeh_pd (right + j, a);
             pairs[j] = _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
+            b = a;
         }
     }
 
@@ -122,13 +123,14 @@ private:
         const double* readRight = bufferRight.data() + readIndex;
         double* writeLeft = bufferLeft.data() + writeIndex;
         double* writeRight = bufferRight.data() + writeIndex;
+        StereoPair b = pairOf (readLeft[-1], readRight[-1]); // then the a before: no write lands between
         for (int j = 0; j < run; ++j)
         {
             const StereoPair a = pairOf (readLeft[j], readRight[j]);
-            const StereoPair b = pairOf (readLeft[j - 1], readRight[j - 1]);
             _mm_store_sd (writeLeft + j, pairs[j]);
             _mm_storeh_pd (writeRight + j, pairs[j]);
             pairs[j] = _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
+            b = a;
         }
     }
 
