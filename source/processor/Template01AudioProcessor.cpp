@@ -171,6 +171,7 @@ void dropUnusableNumbers (juce::ValueTree& tree)
             child.removeProperty ("value", nullptr);
     }
 }
+
 // A mono instance (no right channel) feeds the chain 0.0 on the right.
 void widen (const float* left, const float* right, StereoPair* pairs, int numSamples) noexcept
 {
