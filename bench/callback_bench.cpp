@@ -14,8 +14,10 @@ void setParameter (Template01AudioProcessor& p, const char* id, float value)
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
-// The whole audio callback (gains, chain, meter step) on a stereo block of noise.
-// Reports items = stereo sample pairs; "realtime" is how many times faster than real time.
+// The whole audio callback (gains, chain, meter step) on successive blocks of one
+// second of stereo noise (one block repeated would be a periodic signal with
+// next to nothing in the low band). Reports items = stereo sample pairs;
+// "realtime" is how many times faster than real time.
 void callback (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
@@ -26,17 +28,21 @@ void callback (benchmark::State& state)
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
+    const int blocks = (int) sampleRate / blockSize;
+    juce::AudioBuffer<float> noise (2, blocks * blockSize), buffer (2, blockSize);
     std::mt19937 rng (1);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
             noise.setSample (c, i, dist (rng));
     juce::MidiBuffer midi;
 
+    int block = 0;
     for (auto _ : state)
     {
-        buffer.makeCopyOf (noise, true);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, noise, c, block * blockSize, blockSize);
+        block = (block + 1) % blocks;
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
