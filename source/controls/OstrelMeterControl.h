@@ -6,8 +6,9 @@
     the bottom edge, with a numbered scale between them. Keeps a peak-hold tick per channel
     until the meter is clicked. Levels are smoothed by the source, not here.
 
-    The 20 ms timer reads the levels and repaints only the ticks whose colour changed, so a
-    steady level costs nothing and a moving one only a few narrow strips. */
+    The 20 ms timer reads the levels and repaints only when a tick's colour changed: just the
+    strips of the changed ticks, or the whole meter at a fractional pixel scale. A steady level
+    costs nothing. Colours or a font set after the meter is shown need a repaint() by the owner. */
 class OstrelMeterControl : public juce::Component,
                            private juce::Timer
 {

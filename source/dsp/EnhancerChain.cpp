@@ -179,26 +179,11 @@ void EnhancerChain::lowBandLinkAndDrive (const StereoPair* input, int numSamples
     StereoPair links[maxChunk];
     const int linkMask = linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
 
-    AttackReleaseSmoother::PairKernel drive (driveStage[0], driveStage[1]);
-    const StereoPair one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5), amount = _mm_set1_pd (driveAmount);
-
     // The drive stage's feedback runs as the low band's last pipeline stage,
     // beside the filters' own.
-    lowBand.process<flush> (input, wet, numSamples, [&] (StereoPair x, int i)
-    {
-        const StereoPair s = links[i & linkMask];
-        const StereoPair sum = _mm_add_pd (_mm_unpackhi_pd (x, x), _mm_unpacklo_pd (x, x)); // r + l in both lanes
-        const StereoPair m = _mm_mul_pd (_mm_mul_pd (sum, half), s);
-        x = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, s), x), m);
-
-        x = drive.step<flush> (x);
-
-        // x * (1 - d) below zero, x * 1 (exact) above, without a branch on the sign.
-        const StereoPair negative = _mm_and_pd (_mm_cmplt_pd (x, _mm_setzero_pd()), one);
-        return _mm_mul_pd (x, _mm_sub_pd (one, _mm_mul_pd (amount, negative)));
-    });
-
-    drive.saveTo (driveStage[0], driveStage[1]);
+    LinkAndDrive<flush> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask, _mm_set1_pd (driveAmount) };
+    lowBand.process<flush> (input, wet, numSamples, stage);
+    stage.drive.saveTo (driveStage[0], driveStage[1]);
 }
 
 void EnhancerChain::mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept

@@ -79,6 +79,32 @@ private:
     void processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
     template <bool flush>
     void lowBandLinkAndDrive (const StereoPair* input, int numSamples) noexcept;
+
+    /** Link, drive slew and half-wave asymmetry of one sample: plain data, so
+        the pipeline can hold it in registers. */
+    template <bool flush>
+    struct LinkAndDrive
+    {
+        StereoPair operator() (StereoPair x, int i) noexcept
+        {
+            const StereoPair one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5);
+            const StereoPair s = links[i & linkMask];
+            const StereoPair sum = _mm_add_pd (_mm_unpackhi_pd (x, x), _mm_unpacklo_pd (x, x)); // r + l in both lanes
+            const StereoPair m = _mm_mul_pd (_mm_mul_pd (sum, half), s);
+            x = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, s), x), m);
+
+            x = drive.template step<flush> (x);
+
+            // x * (1 - d) below zero, x * 1 (exact) above, without a branch on the sign.
+            const StereoPair negative = _mm_and_pd (_mm_cmplt_pd (x, _mm_setzero_pd()), one);
+            return _mm_mul_pd (x, _mm_sub_pd (one, _mm_mul_pd (amount, negative)));
+        }
+
+        AttackReleaseSmoother::PairKernel drive;
+        const StereoPair* links;
+        int linkMask;
+        StereoPair amount;
+    };
     void mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
 
     StereoPair wet[maxChunk];

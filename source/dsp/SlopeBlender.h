@@ -3,6 +3,7 @@
 #include "Smoother.h"
 #include "StereoPair.h"
 
+#include <algorithm>
 #include <array>
 
 /** Crossfades the four slope responses with smoothed weights (50 ms, 99 %), so a
@@ -17,22 +18,43 @@ struct SlopeBlender
     /** Steps the four weights over the next numSamples (at most maxChunk) samples. */
     void advance (int numSamples) noexcept
     {
+        int masks[4];
         for (int k = 0; k < 4; ++k)
             masks[k] = weights[(size_t) k].fill (index == k ? 1.0 : 0.0, tracks[k], numSamples);
+
+        // One mask for all four: while any weight moves, all get a value per sample.
+        mask = masks[0] | masks[1] | masks[2] | masks[3];
+        for (int k = 0; k < 4; ++k)
+            if (masks[k] != mask)
+                std::fill (tracks[k] + 1, tracks[k] + numSamples, tracks[k][0]);
     }
 
-    /** Sample i of the chunk: the candidates times their weights, summed in slope order. */
-    StereoPair blend (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3, int i) const noexcept
+    /** The blend over the chunk that advance stepped the weights for: a small
+        value a loop can hold in registers. */
+    struct Blend
     {
-        StereoPair out = _mm_mul_pd (c0, tracks[0][i & masks[0]]);
-        out = _mm_add_pd (out, _mm_mul_pd (c1, tracks[1][i & masks[1]]));
-        out = _mm_add_pd (out, _mm_mul_pd (c2, tracks[2][i & masks[2]]));
-        return _mm_add_pd (out, _mm_mul_pd (c3, tracks[3][i & masks[3]]));
+        /** Sample i: the candidates times their weights, summed in slope order. */
+        StereoPair operator() (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3, int i) const noexcept
+        {
+            const int j = i & mask;
+            StereoPair out = _mm_mul_pd (c0, tracks[0][j]);
+            out = _mm_add_pd (out, _mm_mul_pd (c1, tracks[1][j]));
+            out = _mm_add_pd (out, _mm_mul_pd (c2, tracks[2][j]));
+            return _mm_add_pd (out, _mm_mul_pd (c3, tracks[3][j]));
+        }
+
+        const StereoPair* tracks[4];
+        int mask;
+    };
+
+    Blend blendForChunk() const noexcept
+    {
+        return { { tracks[0], tracks[1], tracks[2], tracks[3] }, mask };
     }
 
     /** 0..3 select a response; any other index fades all of them out. */
     int index = 0;
     std::array<Smoother, 4> weights;
     StereoPair tracks[4][maxChunk];
-    int masks[4] {}; // sample i of weight k is tracks[k][i & masks[k]]
+    int mask = 0; // sample i of weight k is tracks[k][i & mask]
 };

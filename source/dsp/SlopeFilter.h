@@ -28,10 +28,10 @@ struct SlopeFilter
     }
 
     /** Processes numSamples (at most maxChunk) pairs from input into pairs
-        (the same array or another); flush as flushIsNeeded says. post (pair, i)
-        then maps each output sample. */
+        (the same array or another); flush as flushIsNeeded says. post (pair, i),
+        a copyable function object, then maps each output sample. */
     template <bool flush, typename Post>
-    void process (const StereoPair* input, StereoPair* pairs, int numSamples, Post&& post) noexcept
+    void process (const StereoPair* input, StereoPair* pairs, int numSamples, Post& post) noexcept
     {
         blender.advance (numSamples);
         Pipeline<flush> pipeline (*this, input, pairs, numSamples);
@@ -62,10 +62,16 @@ struct SlopeFilter
         pipeline.saveTo (*this, numSamples);
     }
 
+    struct PassThrough
+    {
+        StereoPair operator() (StereoPair p, int) const noexcept { return p; }
+    };
+
     template <bool flush>
     void process (StereoPair* pairs, int numSamples) noexcept
     {
-        process<flush> (pairs, pairs, numSamples, [] (StereoPair p, int) { return p; });
+        PassThrough none;
+        process<flush> (pairs, pairs, numSamples, none);
     }
 
     std::array<Filter, 4> filters;
@@ -89,7 +95,7 @@ private:
     {
         Pipeline (const SlopeFilter& f, const StereoPair* input, StereoPair* output, int numSamples) noexcept
             : first (f.firstOrder), f1 (f.filters[0]), f2 (f.filters[1]), f3 (f.filters[2]), f4 (f.filters[3]),
-              blender (f.blender), pairs (output)
+              blend (f.blender.blendForChunk()), pairs (output)
         {
             // Each biquad's input with its last two inputs in front, which the
             // stages read back as their input memory.
@@ -138,15 +144,19 @@ private:
         void stage3 (int i) noexcept
         {
             const StereoPair c3 = f4.template step<flush> (out3[i + 2], out3[i + 1], out3[i]);
-            pairs[i] = blender.blend (c0[i], out1[i + 2], out2[i + 2], c3, i);
+            pairs[i] = blend (c0[i], out1[i + 2], out2[i + 2], c3, i);
         }
 
         /** The full steps from t (at least depth) to numSamples with two stages
             per register; returns numSamples. */
         template <typename Post>
-        GRAVELIN_AVX int stepWide (int t, int numSamples, Post& post) noexcept
+        GRAVELIN_AVX int stepWide (int t, int numSamples, Post& outerPost) noexcept
         {
+            Post post = outerPost;
+            // Locals the stores to the arrays cannot alias, so they stay in registers.
             Biquad::WideKernel k12 (f1, f2), k34 (f3, f4);
+            FirstOrderFilter::Kernel fo = first;
+            const SlopeBlender::Blend weights = blend;
             __m256d x12a = wideOf (in[t + 1], out1[t - 1]), x12b = wideOf (in[t], out1[t - 2]);
             __m256d x34a = wideOf (out2[t - 3], out3[t - 5]), x34b = wideOf (out2[t - 4], out3[t - 6]);
 
@@ -155,7 +165,7 @@ private:
                 // k12.y2 holds f1's output of sample t - 2 and f2's of t - 4,
                 // k34.y2 f3's of t - 6: the inputs of this step.
                 const StereoPair x = in[t + 2];
-                c0[t] = first.template step<flush> (x);
+                c0[t] = fo.template step<flush> (x);
                 const __m256d x12 = wideOf (x, _mm256_castpd256_pd128 (k12.y2));
                 const __m256d x34 = _mm256_permute2f128_pd (k12.y2, k34.y2, 0x21);
                 const __m256d y12 = k12.template step<flush> (x12, x12a, x12b);
@@ -168,12 +178,14 @@ private:
                 out1[t + 2] = _mm256_castpd256_pd128 (y12);
                 out2[t] = _mm256_extractf128_pd (y12, 1);
                 out3[t - 2] = _mm256_castpd256_pd128 (y34);
-                pairs[t - 6] = blender.blend (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1), t - 6);
+                pairs[t - 6] = weights (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1), t - 6);
                 pairs[t - depth] = post (pairs[t - depth], t - depth);
             }
 
             k12.saveTo (f1, f2);
             k34.saveTo (f3, f4);
+            first = fo;
+            outerPost = post;
             return t;
         }
 
@@ -189,7 +201,7 @@ private:
 
         FirstOrderFilter::Kernel first;
         Biquad::Kernel f1, f2, f3, f4;
-        const SlopeBlender& blender;
+        SlopeBlender::Blend blend;
         StereoPair* pairs;
         StereoPair in[maxChunk + 2], out1[maxChunk + 2], out2[maxChunk + 2], out3[maxChunk + 2], c0[maxChunk];
     };

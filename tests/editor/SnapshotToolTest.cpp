@@ -55,5 +55,6 @@ TEST_F (SnapshotToolTest, RefusesWhatItCannotDraw)
     EXPECT_EQ (run ({ "--set", "NO_SUCH_ID=1", out }), 1) << output;
     EXPECT_EQ (run ({ "--levels", "0.5", "0.5", out }), 1) << "Mix 0 silences the metered band";
     EXPECT_EQ (run ({ "--scale", "1.5", out }), 2);
+    EXPECT_EQ (run ({ "--measure", "1", "--measure-signal", "noise" }), 2);
     EXPECT_FALSE (png.getFile().existsAsFile());
 }
