@@ -83,14 +83,16 @@ void chainWithoutFlushToZero (benchmark::State& state)
     chain.prepare (sampleRate);
 
     burstThenSilence (state, [&chain] (juce::AudioBuffer<float>& b) {
-        float* left = b.getWritePointer (0);
-        float* right = b.getWritePointer (1);
+        const float* left = b.getReadPointer (0);
+        const float* right = b.getReadPointer (1);
+        StereoPair pairs[blockSize], levels[blockSize];
+        for (int i = 0; i < blockSize; ++i)
+            pairs[i] = pairOf (left[i], right[i]);
+        chain.process (pairs, levels, blockSize);
         for (int i = 0; i < blockSize; ++i)
         {
-            double l = left[i], r = right[i];
-            chain.process (l, r);
-            left[i] = (float) l;
-            right[i] = (float) r;
+            b.setSample (0, i, (float) leftOf (pairs[i]));
+            b.setSample (1, i, (float) rightOf (pairs[i]));
         }
     });
 }
