@@ -1,5 +1,7 @@
 #include "OstrelValueEditor.h"
 
+#include <cmath>
+
 OstrelValueEditor::OstrelValueEditor()
 {
     setColour (outlineColourId, juce::Colour (0x00FFFFFF));
@@ -44,9 +46,11 @@ void OstrelValueEditor::apply (juce::AudioProcessorValueTreeState& state, const 
 {
     if (auto* parameter = state.getParameter (id))
     {
-        // Clipping first gives what convertTo0to1's own clamp gives, without its debug assertion.
+        // Clipping first gives what convertTo0to1's own clamp gives, without its debug
+        // assertion; "nan" holds no number, and NaN would pass any clamp.
         auto range = parameter->getNormalisableRange();
-        auto typed = range.getRange().clipValue ((float) getText().getDoubleValue());
+        const auto number = getText().getDoubleValue();
+        auto typed = range.getRange().clipValue (std::isnan (number) ? 0.0f : (float) number);
         parameter->setValueNotifyingHost (range.convertTo0to1 (typed));
     }
 

@@ -1,5 +1,7 @@
 #include "ParameterManager.h"
 
+#include <cmath>
+
 namespace
 {
 juce::String numberToText (float value)
@@ -7,9 +9,12 @@ juce::String numberToText (float value)
     return juce::String (static_cast<double> (value));
 }
 
+// The framework's reader turns "nan" into NaN, which the range cannot clamp and
+// which would silence the output for good; text holding no number gives 0.
 float textToNumber (const juce::String& text)
 {
-    return static_cast<float> (text.getDoubleValue());
+    const auto value = text.getDoubleValue();
+    return std::isnan (value) ? 0.0f : static_cast<float> (value);
 }
 } // namespace
 

@@ -94,7 +94,7 @@ TEST (ParameterSet, TextToValueIsExactThenClampedAndSnapped)
         float value;
     } cases[] = {
         { "INPUT_ID", "-3.5", -3.5f },       { "INPUT_ID", "12.5 db", 12.5f },   { "INPUT_ID", "99", 48.0f },
-        { "FREQUENCY_ID", "abc", 20.0f },    { "FREQUENCY_ID", "170.4", 170.0f }, { "STYLE_ID", "6db", 0.0f },
+        { "FREQUENCY_ID", "abc", 20.0f },    { "FREQUENCY_ID", "nan", 20.0f },   { "DRIVE_ID", "inf", 100.0f },    { "FREQUENCY_ID", "170.4", 170.0f }, { "STYLE_ID", "6db", 0.0f },
         { "STYLE_ID", "12db", 1.0f },        { "STYLE_ID", "24db", 2.0f },        { "STYLE_ID", "12DB", 3.0f },
         { "STYLE_ID", "48db", 3.0f },        { "SOLO_ID", "off", 0.0f },          { "SOLO_ID", "Off", 1.0f },
         { "SOLO_ID", "", 1.0f },

@@ -25,9 +25,8 @@ std::vector<float> stepsOf (const juce::NormalisableRange<float>& range)
 } // namespace
 
 // Whatever the text, the value a host gets back lies in 0..1, and applying it leaves the
-// audio finite. Disabled while the number conversion passes the framework's reading of
-// "nan" through: the parameter then holds NaN and every output sample is NaN.
-TEST (ValueText, DISABLED_AnyTextGivesAValueInRangeAndFiniteAudio)
+// audio finite ("nan" must not reach a parameter: NaN would silence every output sample).
+TEST (ValueText, AnyTextGivesAValueInRangeAndFiniteAudio)
 {
     for (const char* text : hostileTexts)
     {
@@ -54,9 +53,8 @@ TEST (ValueText, DISABLED_AnyTextGivesAValueInRangeAndFiniteAudio)
     }
 }
 
-// The same through the box a knob opens for typing a value. Disabled while the typed
-// number is clipped and applied without a test for NaN.
-TEST (ValueText, DISABLED_TypedNanLeavesTheParameterFinite)
+// The same through the box a knob opens for typing a value.
+TEST (ValueText, TypedNanLeavesTheParameterFinite)
 {
     Template01AudioProcessor processor;
     OstrelValueEditor box;
