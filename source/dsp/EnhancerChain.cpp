@@ -157,7 +157,7 @@ void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int 
     lowBandLinkAndDrive<flush> (pairs, numSamples);
     harmonicHighPass.process<flush> (wet, numSamples);
     toneLowPass.process<flush> (wet, numSamples);
-    mixAndDryWeights (pairs, wetLevels, numSamples);
+    mixAndDryWeights<flush> (pairs, wetLevels, numSamples);
 
     dryDelay.process (pairs, numSamples);
     wetDelay.process (wet, numSamples);
@@ -186,6 +186,7 @@ void EnhancerChain::lowBandLinkAndDrive (const StereoPair* input, int numSamples
     stage.drive.saveTo (driveStage[0], driveStage[1]);
 }
 
+template <bool flush>
 void EnhancerChain::mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
 {
     StereoPair gains[maxChunk], dryWeights[maxChunk];
@@ -194,7 +195,11 @@ void EnhancerChain::mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, 
 
     for (int i = 0; i < numSamples; ++i)
     {
+        // A small mix gain can take the band below the normal range; it is stored in
+        // the wet delay line and the meter level, so it is flushed there.
         wet[i] = _mm_mul_pd (wet[i], gains[i & gainMask]);
+        if constexpr (flush)
+            wet[i] = flushSubnormal (wet[i]);
         wetLevels[i] = absolute (wet[i]);
         pairs[i] = _mm_mul_pd (pairs[i], dryWeights[i & dryMask]);
     }

@@ -95,9 +95,13 @@ private:
 
             x = drive.template step<flush> (x);
 
-            // x * (1 - d) below zero, x * 1 (exact) above, without a branch on the sign.
+            // x * (1 - d) below zero, x * 1 (exact) above, without a branch on the sign;
+            // the product feeds the high-pass's memory, so it is flushed like a feedback value.
             const StereoPair negative = _mm_and_pd (_mm_cmplt_pd (x, _mm_setzero_pd()), one);
-            return _mm_mul_pd (x, _mm_sub_pd (one, _mm_mul_pd (amount, negative)));
+            const StereoPair bent = _mm_mul_pd (x, _mm_sub_pd (one, _mm_mul_pd (amount, negative)));
+            if constexpr (flush)
+                return flushSubnormal (bent);
+            return bent;
         }
 
         AttackReleaseSmoother::PairKernel drive;
@@ -105,6 +109,7 @@ private:
         int linkMask;
         StereoPair amount;
     };
+    template <bool flush>
     void mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
 
     StereoPair wet[maxChunk];

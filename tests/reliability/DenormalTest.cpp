@@ -124,9 +124,7 @@ constexpr Setting settings[] = {
 
 // A full-scale burst, then 30 s of silence: every output sample and every value the
 // chain holds (filter memories, smoothers, delay lines) stays normal or exactly zero.
-// Disabled while the products of the drive asymmetry and of the mix gain are stored
-// unflushed (the high-pass's input memory, the wet level and the wet delay line).
-TEST (Denormals, DISABLED_SilenceAfterALoudBurstLeavesNothingSubnormal)
+TEST (Denormals, SilenceAfterALoudBurstLeavesNothingSubnormal)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;

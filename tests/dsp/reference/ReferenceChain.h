@@ -334,15 +334,15 @@ struct Chain
 
         l = drive[0].step (l);
         r = drive[1].step (r);
-        l = l < 0.0 ? l * (1.0 - driveAmount) : l * (1.0 - driveAmount * 0.0);
-        r = r < 0.0 ? r * (1.0 - driveAmount) : r * (1.0 - driveAmount * 0.0);
+        l = flush (l < 0.0 ? l * (1.0 - driveAmount) : l * (1.0 - driveAmount * 0.0));
+        r = flush (r < 0.0 ? r * (1.0 - driveAmount) : r * (1.0 - driveAmount * 0.0));
 
         highPass.step (l, r);
         toneLowPass.step (l, r);
 
         const double g = mixSmoother.step (mixGain);
-        l = l * g;
-        r = r * g;
+        l = flush (l * g);
+        r = flush (r * g);
         wetLevel = { std::abs (l), std::abs (r) };
 
         const double w = drySmoother.step (solo != 0.0 ? 0.0 : 1.0);
