@@ -255,10 +255,8 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (buffer.getNumChannels() == 0)
         return;
 
-    const bool stereo = getTotalNumInputChannels() == 2 && getTotalNumOutputChannels() == 2
-                        && buffer.getNumChannels() >= 2;
     float* left = buffer.getWritePointer (0);
-    float* right = stereo ? buffer.getWritePointer (1) : nullptr;
+    float* right = rightChannelOf (buffer);
     const bool feedBypass = chain.getLatencySamples() > 0;
 
     // Each stage runs over a whole chunk: the chain's own order per sample, but
@@ -293,10 +291,8 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     if (buffer.getNumChannels() == 0 || chain.getLatencySamples() == 0)
         return;
 
-    const bool stereo = getTotalNumInputChannels() == 2 && getTotalNumOutputChannels() == 2
-                        && buffer.getNumChannels() >= 2;
     float* left = buffer.getWritePointer (0);
-    float* right = stereo ? buffer.getWritePointer (1) : nullptr;
+    float* right = rightChannelOf (buffer);
 
     StereoPair pairs[maxChunk];
     for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
@@ -306,6 +302,14 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
         bypassDelay.process (pairs, n);
         narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
+}
+
+// Channel 1 is the right channel only for a stereo-in, stereo-out instance.
+float* Template01AudioProcessor::rightChannelOf (juce::AudioBuffer<float>& buffer) const
+{
+    const bool stereo = getTotalNumInputChannels() == 2 && getTotalNumOutputChannels() == 2
+                        && buffer.getNumChannels() >= 2;
+    return stereo ? buffer.getWritePointer (1) : nullptr;
 }
 
 double Template01AudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -50,6 +50,7 @@ public:
 private:
     void timerCallback() override;
     void reportLatency();
+    float* rightChannelOf (juce::AudioBuffer<float>& buffer) const;
     void registerParameters();
 
     EnhancerChain chain;
