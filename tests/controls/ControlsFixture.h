@@ -1,11 +1,12 @@
 #pragma once
 
+#include "NullProcessor.h"
+
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 /** A bare processor whose parameter state holds the parameters the controls bind to,
     with the plug-in's ranges, steps and defaults. */
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public NullProcessor
 {
 public:
     ParameterHost() : state (*this, nullptr, "PARAMETERS", createLayout()) {}
@@ -19,24 +20,6 @@ public:
     }
 
     juce::AudioProcessorValueTreeState state;
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()

@@ -1,3 +1,4 @@
+#include "NullProcessor.h"
 #include "processor/ParameterManager.h"
 
 #include <gtest/gtest.h>
@@ -6,26 +7,6 @@
 
 namespace
 {
-struct NullProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "null"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 struct Recorder : ParameterManager::CallbackListener
 {
     void handleParameterChange (juce::String id) override
