@@ -19,7 +19,7 @@ OstrelRotaryControl::OstrelRotaryControl (juce::AudioProcessorValueTreeState& st
 {
     setLookAndFeel (&lookAndFeel);
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    valueEditor.install (*this, *this, valueTreeState, parameterId);
+    valueEditor.install (*this, valueTreeState, parameterId);
 }
 
 OstrelRotaryControl::~OstrelRotaryControl()
@@ -64,16 +64,6 @@ double OstrelRotaryControl::valueToProportionOfLength (double value)
 {
     auto proportion = juce::Slider::valueToProportionOfLength (value);
     return inverted ? 1.0 - proportion : proportion;
-}
-
-void OstrelRotaryControl::textEditorReturnKeyPressed (juce::TextEditor&)
-{
-    valueEditor.apply (valueTreeState, parameterId);
-}
-
-void OstrelRotaryControl::textEditorFocusLost (juce::TextEditor&)
-{
-    valueEditor.apply (valueTreeState, parameterId);
 }
 
 juce::CaretComponent* OstrelRotaryControl::OstrelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)

@@ -4,8 +4,7 @@
 
 /** Knob bound to one float parameter by ID: vertical drag, default on double-click or
     alt-click, typed entry after a double-click on the value text in the centre. */
-class OstrelRotaryControl : public juce::Slider,
-                            public juce::TextEditor::Listener
+class OstrelRotaryControl : public juce::Slider
 {
 public:
     /** Draws a flat disc: 270-degree track and value wedges, an inner disc that leaves a ring
@@ -37,9 +36,6 @@ public:
     void resized() override;
     double proportionOfLengthToValue (double proportion) override;
     double valueToProportionOfLength (double value) override;
-
-    void textEditorReturnKeyPressed (juce::TextEditor&) override;
-    void textEditorFocusLost (juce::TextEditor&) override;
 
 private:
     juce::AudioProcessorValueTreeState& valueTreeState;

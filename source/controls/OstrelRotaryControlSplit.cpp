@@ -17,7 +17,7 @@ OstrelRotaryControlSplit::OstrelRotaryControlSplit (juce::AudioProcessorValueTre
 {
     setLookAndFeel (&lookAndFeel);
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    valueEditor.install (*this, *this, valueTreeState, parameterId);
+    valueEditor.install (*this, valueTreeState, parameterId);
 }
 
 OstrelRotaryControlSplit::~OstrelRotaryControlSplit()
@@ -65,16 +65,6 @@ double OstrelRotaryControlSplit::valueToProportionOfLength (double value)
 {
     auto proportion = juce::Slider::valueToProportionOfLength (value);
     return inverted ? 1.0 - proportion : proportion;
-}
-
-void OstrelRotaryControlSplit::textEditorReturnKeyPressed (juce::TextEditor&)
-{
-    valueEditor.apply (valueTreeState, parameterId);
-}
-
-void OstrelRotaryControlSplit::textEditorFocusLost (juce::TextEditor&)
-{
-    valueEditor.apply (valueTreeState, parameterId);
 }
 
 juce::CaretComponent* OstrelRotaryControlSplit::OstrelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)

@@ -5,8 +5,7 @@
 /** One half of a knob: two of them side by side form one circle whose left half sets one
     parameter and whose right half sets another. Each half is a complete slider with its own
     drag area, value editor and number. */
-class OstrelRotaryControlSplit : public juce::Slider,
-                                 public juce::TextEditor::Listener
+class OstrelRotaryControlSplit : public juce::Slider
 {
 public:
     /** Draws half of the track, value wedge and inner disc of a circle centred on the edge
@@ -38,9 +37,6 @@ public:
     void resized() override;
     double proportionOfLengthToValue (double proportion) override;
     double valueToProportionOfLength (double value) override;
-
-    void textEditorReturnKeyPressed (juce::TextEditor&) override;
-    void textEditorFocusLost (juce::TextEditor&) override;
 
 private:
     juce::AudioProcessorValueTreeState& valueTreeState;

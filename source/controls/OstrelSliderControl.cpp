@@ -8,7 +8,7 @@ OstrelSliderControl::OstrelSliderControl (juce::AudioProcessorValueTreeState& st
     setLookAndFeel (&lookAndFeel);
     setSliderStyle (juce::Slider::LinearVertical);
     setSliderSnapsToMousePosition (false);
-    valueEditor.install (*this, *this, valueTreeState, parameterId);
+    valueEditor.install (*this, valueTreeState, parameterId);
 }
 
 OstrelSliderControl::~OstrelSliderControl()
@@ -49,16 +49,6 @@ void OstrelSliderControl::resized()
     auto fh = (int) valueEditor.getFont().getHeight();
     auto ty = (int) getPositionOfValue (getValue());
     valueEditor.setBounds ((int) ((float) w * 0.5f) - w / 2, ty - fh / 2, w, fh);
-}
-
-void OstrelSliderControl::textEditorReturnKeyPressed (juce::TextEditor&)
-{
-    valueEditor.apply (valueTreeState, parameterId);
-}
-
-void OstrelSliderControl::textEditorFocusLost (juce::TextEditor&)
-{
-    valueEditor.apply (valueTreeState, parameterId);
 }
 
 juce::CaretComponent* OstrelSliderControl::OstrelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)

@@ -4,8 +4,7 @@
 
 /** Vertical fader bound to one float parameter by ID. Dragging is relative; double-clicking
     the thumb opens a value editor on it, double-clicking elsewhere returns to the default. */
-class OstrelSliderControl : public juce::Slider,
-                            public juce::TextEditor::Listener
+class OstrelSliderControl : public juce::Slider
 {
 public:
     /** Draws a thick line from the middle of the travel to the thumb, and a rounded thumb
@@ -34,9 +33,6 @@ public:
 
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void resized() override;
-
-    void textEditorReturnKeyPressed (juce::TextEditor&) override;
-    void textEditorFocusLost (juce::TextEditor&) override;
 
 private:
     juce::AudioProcessorValueTreeState& valueTreeState;

@@ -18,9 +18,11 @@ OstrelValueEditor::OstrelValueEditor()
     setSelectAllWhenFocused (true);
 }
 
-void OstrelValueEditor::install (juce::Slider& owner, juce::TextEditor::Listener& listener,
-                                 juce::AudioProcessorValueTreeState& state, const juce::String& parameterId)
+void OstrelValueEditor::install (juce::Slider& owner, juce::AudioProcessorValueTreeState& state,
+                                 const juce::String& parameterId)
 {
+    boundState = &state;
+    boundId = parameterId;
     owner.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     owner.setWantsKeyboardFocus (true);
 
@@ -32,7 +34,17 @@ void OstrelValueEditor::install (juce::Slider& owner, juce::TextEditor::Listener
 
     owner.addAndMakeVisible (*this);
     setVisible (false);
-    addListener (&listener);
+    addListener (this);
+}
+
+void OstrelValueEditor::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    apply (*boundState, boundId);
+}
+
+void OstrelValueEditor::textEditorFocusLost (juce::TextEditor&)
+{
+    apply (*boundState, boundId);
 }
 
 void OstrelValueEditor::open (double value, int decimalPlaces)

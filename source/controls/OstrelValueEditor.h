@@ -4,15 +4,16 @@
 
 /** The hidden text field that knobs, half-knobs and faders open for typing an exact value.
     It writes to the parameter, never to the slider: the slider follows through its attachment. */
-class OstrelValueEditor : public juce::TextEditor
+class OstrelValueEditor : public juce::TextEditor,
+                          private juce::TextEditor::Listener
 {
 public:
     OstrelValueEditor();
 
     /** Sets up the owning slider for typed entry (no text box, keyboard focus, default on
-        double-click and alt-click) and adds this editor to it as a hidden child. */
-    void install (juce::Slider& owner, juce::TextEditor::Listener& listener,
-                  juce::AudioProcessorValueTreeState& state, const juce::String& parameterId);
+        double-click and alt-click) and adds this editor to it as a hidden child; Return
+        and focus loss then apply the typed value to the parameter. */
+    void install (juce::Slider& owner, juce::AudioProcessorValueTreeState& state, const juce::String& parameterId);
 
     /** Shows the editor holding the value and focuses it with the text selected. */
     void open (double value, int decimalPlaces);
@@ -22,4 +23,11 @@ public:
 
     /** The white caret that the controls' look-and-feels hand to this editor. */
     static juce::CaretComponent* createCaret (juce::Component* keyFocusOwner);
+
+private:
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void textEditorFocusLost (juce::TextEditor&) override;
+
+    juce::AudioProcessorValueTreeState* boundState = nullptr;
+    juce::String boundId;
 };
