@@ -1,3 +1,4 @@
+#include "dsp/EnhancerChain.h"
 #include "processor/Template01AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -51,8 +52,40 @@ void callback (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) pairs);
     state.counters["realtime"] = benchmark::Counter (pairs / sampleRate, benchmark::Counter::kIsRate);
 }
+
+// The meter step alone, in 64-sample blocks, on the enhanced-band levels the
+// chain makes of one second of noise.
+void meterStep (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    EnhancerChain chain;
+    chain.setMix (50.0);
+    chain.setFrequency (170.0);
+    chain.setStyle (1);
+    chain.prepare (sampleRate);
+
+    constexpr int blockSize = 64, blocks = (int) sampleRate / blockSize;
+    std::vector<StereoPair> pairs (blocks * blockSize), levels (pairs.size());
+    std::mt19937 rng (1);
+    std::uniform_real_distribution<double> dist (-0.5, 0.5);
+    for (auto& p : pairs)
+        p = pairOf (dist (rng), dist (rng));
+    for (int b = 0; b < blocks; ++b)
+        chain.process (pairs.data() + b * blockSize, levels.data() + b * blockSize, blockSize);
+
+    ValueTracker tracker;
+    tracker.prepare (sampleRate);
+    int block = 0;
+    for (auto _ : state)
+    {
+        tracker.push (levels.data() + block * blockSize, blockSize);
+        block = (block + 1) % blocks;
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
 } // namespace
 
+BENCHMARK (meterStep);
 BENCHMARK (callback)
     ->ArgNames ({ "block", "style", "position" })
     ->ArgsProduct ({ { 64, 512 }, { 1, 3 }, { 0, 1 } })

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <random>
 #include <vector>
 
@@ -52,17 +54,24 @@ void report (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-// The block form as the processor calls it, in its floating-point mode.
+// The block form as the processor calls it, in its floating-point mode: chunks
+// of up to maxChunk pairs in a scratch array. Copying a whole 4096-pair block
+// instead would time the C library's memcpy, which on some machines moves 64 KB
+// slower than the chain processes it.
 void enhancerChain (benchmark::State& state)
 {
     Setup s (state);
     ScopedFlushToZero ftz;
-    std::vector<StereoPair> block (blockSize), levels (blockSize);
+    const int chunk = static_cast<int> (state.range (2));
+    StereoPair pairs[maxChunk], levels[maxChunk];
     for (auto _ : state)
     {
-        block = s.input;
-        s.chain.process (block.data(), levels.data(), blockSize);
-        benchmark::DoNotOptimize (block.data());
+        for (int start = 0; start < blockSize; start += chunk)
+        {
+            std::copy_n (s.input.data() + start, chunk, pairs);
+            s.chain.process (pairs, levels, chunk);
+            benchmark::DoNotOptimize (pairs);
+        }
         benchmark::ClobberMemory();
     }
     report (state);
@@ -89,5 +98,5 @@ void enhancerChainPerPair (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (enhancerChain)->ArgNames ({ "style", "position" })->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
+BENCHMARK (enhancerChain)->ArgNames ({ "style", "position", "chunk" })->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 }, { 64, maxChunk } });
 BENCHMARK (enhancerChainPerPair)->ArgNames ({ "style", "position" })->ArgsProduct ({ { 0, 3 }, { 0, 1 } });

@@ -24,13 +24,14 @@ StereoPair approximateLog10 (StereoPair x) noexcept
     exponent = _mm_add_pd (exponent, _mm_and_pd (halve, one));
 
     // ln m = 2 (s + s^3 / 3 + ... + s^19 / 19) with |s| <= 0.172: the rest is below 1e-17.
-    constexpr double inverseOdd[] = { 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0,
-                                      1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 };
+    // The sum goes as a tree of pairs in z = s^2 (Estrin), not one long chain of steps.
     const StereoPair s = _mm_div_pd (_mm_sub_pd (m, one), _mm_add_pd (m, one));
-    const StereoPair s2 = _mm_mul_pd (s, s);
-    StereoPair sum = _mm_set1_pd (1.0 / 19.0);
-    for (double c : inverseOdd)
-        sum = _mm_add_pd (_mm_mul_pd (sum, s2), _mm_set1_pd (c));
+    const StereoPair z = _mm_mul_pd (s, s), z2 = _mm_mul_pd (z, z), z4 = _mm_mul_pd (z2, z2);
+    auto linear = [z] (double c0, double c1) { return _mm_add_pd (_mm_set1_pd (c0), _mm_mul_pd (_mm_set1_pd (c1), z)); };
+    auto fold = [] (StereoPair low, StereoPair high, StereoPair power) { return _mm_add_pd (low, _mm_mul_pd (high, power)); };
+    const StereoPair low = fold (linear (1.0, 1.0 / 3.0), linear (1.0 / 5.0, 1.0 / 7.0), z2);
+    const StereoPair middle = fold (linear (1.0 / 9.0, 1.0 / 11.0), linear (1.0 / 13.0, 1.0 / 15.0), z2);
+    const StereoPair sum = fold (fold (low, middle, z4), linear (1.0 / 17.0, 1.0 / 19.0), _mm_mul_pd (z4, z4));
 
     const StereoPair lnM = _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), s), sum);
     return _mm_add_pd (_mm_mul_pd (exponent, _mm_set1_pd (0.30102999566398120)), _mm_mul_pd (lnM, _mm_set1_pd (0.43429448190325182)));
@@ -95,24 +96,32 @@ void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
 // hair's breadth of the exact one: enclose that with the cheap logarithm and
 // step when both ends of the enclosure agree. Both levels go at once; rising
 // levels, straddled rounding boundaries and NaN take the exact step.
+// The level itself passes through one subtraction, product and sum per sample.
 template <bool flush>
 void ValueTracker::stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept
 {
-    AttackReleaseSmoother::PairKernel offScale (ballistics[0], ballistics[1]);
-    const StereoPair release = offScale.release;
+    const AttackReleaseSmoother::PairKernel kernel (ballistics[0], ballistics[1]);
     const StereoPair floor = _mm_set1_pd (EnhancerChain::levelFloor), one = _mm_set1_pd (1.0);
 
-    // Both logarithms are within 1e-15, all rounding of the scale below 1e-15:
-    // the exact value lies well inside the margin.
-    const StereoPair scale = _mm_set1_pd (20.0 / 48.0), margin = _mm_set1_pd (1.0e-13);
+    // Both logarithms are within 1e-15 and all rounding of the scale below
+    // 1e-15, so the exact value lies well inside the margin.
+    const StereoPair scale = _mm_set1_pd (20.0 / 48.0), margin = _mm_set1_pd (1.0e-14);
 
+    StereoPair current = kernel.current;
     for (int i = 0; i < numSamples; ++i)
     {
-        const StereoPair current = offScale.current;
+        const StereoPair magnitude = wetLevels[i];
+        const StereoPair loud = _mm_cmpge_pd (magnitude, one);
+        const StereoPair offScale = _mm_or_pd (loud, _mm_cmplt_pd (magnitude, floor));
         const StereoPair middle = _mm_add_pd (one, _mm_mul_pd (logs[i], scale));
         const StereoPair high = _mm_add_pd (middle, margin), low = _mm_sub_pd (middle, margin);
-        StereoPair next = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (high, current), release));
-        StereoPair other = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (low, current), release));
+
+        // Off the scale the value is 1 or 0 and rises at the attack or falls at
+        // the release; an equal one gives back the level itself either way.
+        const StereoPair target = select (offScale, _mm_and_pd (loud, one), high);
+        const StereoPair coefficient = select (_mm_cmpgt_pd (target, current), kernel.attack, kernel.release);
+        StereoPair next = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (target, current), coefficient));
+        StereoPair other = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (low, current), kernel.release));
         if constexpr (flush)
         {
             next = flushSubnormal (next);
@@ -120,18 +129,13 @@ void ValueTracker::stepChunk (const StereoPair* wetLevels, const StereoPair* log
         }
 
         // The falling step is monotonic in the value: equal ends decide it.
-        const StereoPair loud = _mm_cmpge_pd (wetLevels[i], one);
-        const StereoPair quiet = _mm_cmplt_pd (wetLevels[i], floor);
-        const StereoPair decided = _mm_andnot_pd (_mm_or_pd (loud, quiet),
-                                                  _mm_and_pd (_mm_cmplt_pd (high, current), _mm_cmpeq_pd (next, other)));
-        offScale.step<flush> (_mm_and_pd (loud, one));
-        next = select (_mm_or_pd (loud, quiet), offScale.current, next);
-
-        const int lanes = _mm_movemask_pd (_mm_or_pd (decided, _mm_or_pd (loud, quiet)));
-        offScale.current = lanes == 3 ? next : exactSteps (current, next, lanes, wetLevels[i]);
+        const StereoPair falling = _mm_and_pd (_mm_cmplt_pd (high, current), _mm_cmpeq_pd (next, other));
+        const int lanes = _mm_movemask_pd (_mm_or_pd (offScale, falling));
+        current = lanes == 3 ? next : exactSteps (current, next, lanes, magnitude);
     }
 
-    offScale.saveTo (ballistics[0], ballistics[1]);
+    ballistics[0].current = leftOf (current);
+    ballistics[1].current = rightOf (current);
 }
 
 StereoPair ValueTracker::exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept
