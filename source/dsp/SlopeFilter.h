@@ -35,29 +35,13 @@ struct SlopeFilter
     {
         blender.advance (numSamples);
         Pipeline<flush> pipeline (*this, input, pairs, numSamples);
-        auto postStage = [&] (int i) { pairs[i] = post (pairs[i], i); };
 
-        // Filling and draining the pipeline, each stage runs over the samples
-        // it has inputs for, one stage after the other.
-        auto upTo = [&] (int end, int k) { return std::max (0, end - 2 * k); };
-        const int start = std::min (depth, numSamples);
-        pipeline.run (0, start, 0);
-        for (int k = 1; k < 4; ++k)
-            pipeline.run (0, upTo (start, k), k);
-
-        int t = start;
+        // Filling the pipeline, the full steps, then draining it.
+        int t = std::min (depth, numSamples);
+        pipeline.partialSteps (0, t, numSamples, post);
         if (wideVectors && t < numSamples)
             t = pipeline.stepWide (t, numSamples, post);
-        for (; t < numSamples; ++t)
-        {
-            pipeline.step (t);
-            postStage (t - depth);
-        }
-
-        for (int k = 1; k < 4; ++k)
-            pipeline.run (upTo (numSamples, k), numSamples, k);
-        for (int i = std::max (0, numSamples - depth); i < numSamples; ++i)
-            postStage (i);
+        pipeline.partialSteps (t, numSamples + depth, numSamples, post);
 
         pipeline.saveTo (*this, numSamples);
     }
@@ -108,43 +92,41 @@ private:
             std::copy_n (input, numSamples, in + 2);
         }
 
-        void step (int t) noexcept
+        /** Steps begin to end, each stage only where its sample lies in 0 to
+            numSamples - 1, then post on the blended samples. */
+        template <typename Post>
+        void partialSteps (int begin, int end, int numSamples, Post& outerPost) noexcept
         {
-            stage0 (t);
-            stage1 (t - 2);
-            stage2 (t - 4);
-            stage3 (t - 6);
-        }
+            // Locals the stores to the arrays cannot alias, so they stay in registers.
+            Post post = outerPost;
+            FirstOrderFilter::Kernel fo = first;
+            Biquad::Kernel k1 = f1, k2 = f2, k3 = f3, k4 = f4;
+            const SlopeBlender::Blend weights = blend;
+            auto inRange = [numSamples] (int i) { return i >= 0 && i < numSamples; };
 
-        /** Stage k over samples begin to end. */
-        void run (int begin, int end, int k) noexcept
-        {
-            for (int i = begin; i < end; ++i)
+            for (int t = begin; t < end; ++t)
             {
-                if (k == 0)
-                    stage0 (i);
-                else if (k == 1)
-                    stage1 (i);
-                else if (k == 2)
-                    stage2 (i);
-                else
-                    stage3 (i);
+                if (t < numSamples)
+                {
+                    c0[t] = fo.template step<flush> (in[t + 2]);
+                    out1[t + 2] = k1.template step<flush> (in[t + 2], in[t + 1], in[t]);
+                }
+                if (const int i = t - 2; inRange (i))
+                    out2[i + 2] = k2.template step<flush> (out1[i + 2], out1[i + 1], out1[i]);
+                if (const int i = t - 4; inRange (i))
+                    out3[i + 2] = k3.template step<flush> (out2[i + 2], out2[i + 1], out2[i]);
+                if (const int i = t - 6; inRange (i))
+                    pairs[i] = weights (c0[i], out1[i + 2], out2[i + 2], k4.template step<flush> (out3[i + 2], out3[i + 1], out3[i]), i);
+                if (const int i = t - depth; inRange (i))
+                    pairs[i] = post (pairs[i], i);
             }
-        }
 
-        void stage0 (int i) noexcept
-        {
-            c0[i] = first.template step<flush> (in[i + 2]);
-            out1[i + 2] = f1.template step<flush> (in[i + 2], in[i + 1], in[i]);
-        }
-
-        void stage1 (int i) noexcept { out2[i + 2] = f2.template step<flush> (out1[i + 2], out1[i + 1], out1[i]); }
-        void stage2 (int i) noexcept { out3[i + 2] = f3.template step<flush> (out2[i + 2], out2[i + 1], out2[i]); }
-
-        void stage3 (int i) noexcept
-        {
-            const StereoPair c3 = f4.template step<flush> (out3[i + 2], out3[i + 1], out3[i]);
-            pairs[i] = blend (c0[i], out1[i + 2], out2[i + 2], c3, i);
+            first = fo;
+            f1 = k1;
+            f2 = k2;
+            f3 = k3;
+            f4 = k4;
+            outerPost = post;
         }
 
         /** The full steps from t (at least depth) to numSamples with two stages
