@@ -48,19 +48,20 @@ struct AttackReleaseSmoother
             right.current = rightOf (current);
         }
 
+        /** A value that neither rises nor falls (equal, or NaN) holds the level:
+            one select on the level's path, after the step itself. */
         template <bool flush>
         StereoPair step (StereoPair value) noexcept
         {
-            const StereoPair equal = _mm_cmpeq_pd (value, current);
             const StereoPair above = _mm_cmpgt_pd (value, current);
             const StereoPair moves = _mm_or_pd (above, _mm_cmplt_pd (value, current));
+            const StereoPair equal = _mm_cmpeq_pd (value, current);
             const StereoPair coefficient = select (above, attack, release);
             StereoPair next = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (value, current), coefficient));
-            next = select (moves, next, current);
             if constexpr (flush)
                 next = flushSubnormal (next);
-            current = select (equal, current, next);
-            return select (equal, value, next);
+            current = select (moves, next, current);
+            return select (equal, value, current);
         }
 
         StereoPair attack, release, current;

@@ -181,8 +181,11 @@ void EnhancerChain::lowBandLinkAndDrive (const StereoPair* input, int numSamples
 
     // The drive stage's feedback runs as the low band's last pipeline stage,
     // beside the filters' own.
+    SlopeFilter::PassThrough none;
+    lowBand.process<flush> (input, wet, numSamples, none);
     LinkAndDrive<flush> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask, _mm_set1_pd (driveAmount) };
-    lowBand.process<flush> (input, wet, numSamples, stage);
+    for (int i = 0; i < numSamples; ++i)
+        wet[i] = stage (wet[i], i);
     stage.drive.saveTo (driveStage[0], driveStage[1]);
 }
 
