@@ -179,10 +179,9 @@ void EnhancerChain::lowBandLinkAndDrive (const StereoPair* input, int numSamples
     StereoPair links[maxChunk];
     const int linkMask = linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
 
-    // The drive stage's feedback runs as the low band's last pipeline stage,
-    // beside the filters' own.
-    SlopeFilter::PassThrough none;
-    lowBand.process<flush> (input, wet, numSamples, none);
+    // The drive's own pass: inside the band's pipeline, the long chain from the
+    // band through link, slew and bend held that loop up.
+    lowBand.process<flush> (input, wet, numSamples);
     LinkAndDrive<flush> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask, _mm_set1_pd (driveAmount) };
     for (int i = 0; i < numSamples; ++i)
         wet[i] = stage (wet[i], i);

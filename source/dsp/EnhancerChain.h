@@ -81,7 +81,7 @@ private:
     void lowBandLinkAndDrive (const StereoPair* input, int numSamples) noexcept;
 
     /** Link, drive slew and half-wave asymmetry of one sample: plain data, so
-        the pipeline can hold it in registers. */
+        the loop can hold it in registers. */
     template <bool flush>
     struct LinkAndDrive
     {

@@ -28,34 +28,27 @@ struct SlopeFilter
     }
 
     /** Processes numSamples (at most maxChunk) pairs from input into pairs
-        (the same array or another); flush as flushIsNeeded says. post (pair, i),
-        a copyable function object, then maps each output sample. */
-    template <bool flush, typename Post>
-    void process (const StereoPair* input, StereoPair* pairs, int numSamples, Post& post) noexcept
+        (the same array or another); flush as flushIsNeeded says. */
+    template <bool flush>
+    void process (const StereoPair* input, StereoPair* pairs, int numSamples) noexcept
     {
         blender.advance (numSamples);
         Pipeline<flush> pipeline (*this, input, pairs, numSamples);
 
         // Filling the pipeline, the full steps, then draining it.
         int t = std::min (depth, numSamples);
-        pipeline.partialSteps (0, t, numSamples, post);
+        pipeline.partialSteps (0, t, numSamples);
         if (wideVectors && t < numSamples)
-            t = pipeline.stepWide (t, numSamples, post);
-        pipeline.partialSteps (t, numSamples + depth, numSamples, post);
+            t = pipeline.stepWide (t, numSamples);
+        pipeline.partialSteps (t, numSamples + depth, numSamples);
 
         pipeline.saveTo (*this, numSamples);
     }
 
-    struct PassThrough
-    {
-        StereoPair operator() (StereoPair p, int) const noexcept { return p; }
-    };
-
     template <bool flush>
     void process (StereoPair* pairs, int numSamples) noexcept
     {
-        PassThrough none;
-        process<flush> (pairs, pairs, numSamples, none);
+        process<flush> (pairs, pairs, numSamples);
     }
 
     std::array<Filter, 4> filters;
@@ -71,8 +64,8 @@ private:
     // five filters run side by side instead of each waiting for the one before
     // it, and a stage's input was made two steps earlier, so two stages can share
     // a register without one waiting for the other. The blend follows the last
-    // stage, post one step later.
-    static constexpr int depth = 7;
+    // stage.
+    static constexpr int depth = 6;
 
     template <bool flush>
     struct Pipeline
@@ -93,12 +86,10 @@ private:
         }
 
         /** Steps begin to end, each stage only where its sample lies in 0 to
-            numSamples - 1, then post on the blended samples. */
-        template <typename Post>
-        void partialSteps (int begin, int end, int numSamples, Post& outerPost) noexcept
+            numSamples - 1. */
+        void partialSteps (int begin, int end, int numSamples) noexcept
         {
             // Locals the stores to the arrays cannot alias, so they stay in registers.
-            Post post = outerPost;
             FirstOrderFilter::Kernel fo = first;
             Biquad::Kernel k1 = f1, k2 = f2, k3 = f3, k4 = f4;
             const SlopeBlender::Blend weights = blend;
@@ -117,8 +108,6 @@ private:
                     out3[i + 2] = k3.template step<flush> (out2[i + 2], out2[i + 1], out2[i]);
                 if (const int i = t - 6; inRange (i))
                     pairs[i] = weights (c0[i], out1[i + 2], out2[i + 2], k4.template step<flush> (out3[i + 2], out3[i + 1], out3[i]), i);
-                if (const int i = t - depth; inRange (i))
-                    pairs[i] = post (pairs[i], i);
             }
 
             first = fo;
@@ -126,15 +115,12 @@ private:
             f2 = k2;
             f3 = k3;
             f4 = k4;
-            outerPost = post;
         }
 
         /** The full steps from t (at least depth) to numSamples with two stages
             per register; returns numSamples. */
-        template <typename Post>
-        GRAVELIN_AVX int stepWide (int t, int numSamples, Post& outerPost) noexcept
+        GRAVELIN_AVX int stepWide (int t, int numSamples) noexcept
         {
-            Post post = outerPost;
             // Locals the stores to the arrays cannot alias, so they stay in registers.
             Biquad::WideKernel k12 (f1, f2), k34 (f3, f4);
             FirstOrderFilter::Kernel fo = first;
@@ -161,13 +147,11 @@ private:
                 out2[t] = _mm256_extractf128_pd (y12, 1);
                 out3[t - 2] = _mm256_castpd256_pd128 (y34);
                 pairs[t - 6] = weights (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1), t - 6);
-                pairs[t - depth] = post (pairs[t - depth], t - depth);
             }
 
             k12.saveTo (f1, f2);
             k34.saveTo (f3, f4);
             first = fo;
-            outerPost = post;
             return t;
         }
 
