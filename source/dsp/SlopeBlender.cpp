@@ -14,4 +14,5 @@ void SlopeBlender::setSampleRate (double sampleRate) noexcept
 {
     for (auto& weight : weights)
         weight.setSampleRate (sampleRate);
+    settled = false;
 }

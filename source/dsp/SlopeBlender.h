@@ -18,6 +18,11 @@ struct SlopeBlender
     /** Steps the four weights over the next numSamples (at most maxChunk) samples. */
     void advance (int numSamples) noexcept
     {
+        // Weights that settled (or stalled) stay where they are until the index
+        // or the rate changes, so the values already in the tracks still hold.
+        if (settled && index == settledIndex)
+            return;
+
         int masks[4];
         for (int k = 0; k < 4; ++k)
             masks[k] = weights[(size_t) k].fill (index == k ? 1.0 : 0.0, tracks[k], numSamples);
@@ -27,6 +32,9 @@ struct SlopeBlender
         for (int k = 0; k < 4; ++k)
             if (masks[k] != mask)
                 std::fill (tracks[k] + 1, tracks[k] + numSamples, tracks[k][0]);
+
+        settled = mask == 0;
+        settledIndex = index;
     }
 
     /** The blend over the chunk that advance stepped the weights for: a small
@@ -57,4 +65,8 @@ struct SlopeBlender
     std::array<Smoother, 4> weights;
     StereoPair tracks[4][maxChunk];
     int mask = 0; // sample i of weight k is tracks[k][i & mask]
+
+private:
+    bool settled = false;
+    int settledIndex = 0;
 };
