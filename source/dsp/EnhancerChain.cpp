@@ -154,10 +154,11 @@ void EnhancerChain::process (StereoPair* pairs, StereoPair* wetLevels, int numSa
 template <bool flush>
 void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
 {
-    lowBandLinkAndDrive<flush> (pairs, numSamples);
+    lowBand.process<flush> (pairs, wet, numSamples);
+    driveAndDryWeights<flush> (pairs, numSamples);
     harmonicHighPass.process<flush> (wet, numSamples);
     toneLowPass.process<flush> (wet, numSamples);
-    mixAndDryWeights<flush> (pairs, wetLevels, numSamples);
+    mix<flush> (wetLevels, numSamples);
 
     dryDelay.process (pairs, numSamples);
     wetDelay.process (wet, numSamples);
@@ -172,28 +173,30 @@ void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int 
     }
 }
 
+// The drive's slew is one long chain from sample to sample; the dry weights,
+// which do not depend on it, fill the loop beside it.
 template <bool flush>
-void EnhancerChain::lowBandLinkAndDrive (const StereoPair* input, int numSamples) noexcept
+void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples) noexcept
 {
     // A NaN flag compares unequal to 0, so it counts as on.
-    StereoPair links[maxChunk];
+    StereoPair links[maxChunk], dryWeights[maxChunk];
     const int linkMask = linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
+    const int dryMask = dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
 
-    // The drive's own pass: inside the band's pipeline, the long chain from the
-    // band through link, slew and bend held that loop up.
-    lowBand.process<flush> (input, wet, numSamples);
     LinkAndDrive<flush> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask, _mm_set1_pd (driveAmount) };
     for (int i = 0; i < numSamples; ++i)
+    {
         wet[i] = stage (wet[i], i);
+        pairs[i] = _mm_mul_pd (pairs[i], dryWeights[i & dryMask]);
+    }
     stage.drive.saveTo (driveStage[0], driveStage[1]);
 }
 
 template <bool flush>
-void EnhancerChain::mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
+void EnhancerChain::mix (StereoPair* wetLevels, int numSamples) noexcept
 {
-    StereoPair gains[maxChunk], dryWeights[maxChunk];
+    StereoPair gains[maxChunk];
     const int gainMask = mixSmoother.fill (mixGain, gains, numSamples);
-    const int dryMask = dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -203,6 +206,5 @@ void EnhancerChain::mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, 
         if constexpr (flush)
             wet[i] = flushSubnormal (wet[i]);
         wetLevels[i] = absolute (wet[i]);
-        pairs[i] = _mm_mul_pd (pairs[i], dryWeights[i & dryMask]);
     }
 }

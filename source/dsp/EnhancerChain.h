@@ -78,7 +78,7 @@ private:
     template <bool flush>
     void processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
     template <bool flush>
-    void lowBandLinkAndDrive (const StereoPair* input, int numSamples) noexcept;
+    void driveAndDryWeights (StereoPair* pairs, int numSamples) noexcept;
 
     /** Link, drive slew and half-wave asymmetry of one sample: plain data, so
         the loop can hold it in registers. */
@@ -110,7 +110,7 @@ private:
         StereoPair amount;
     };
     template <bool flush>
-    void mixAndDryWeights (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
+    void mix (StereoPair* wetLevels, int numSamples) noexcept;
 
     StereoPair wet[maxChunk];
 };
