@@ -49,7 +49,8 @@ struct AttackReleaseSmoother
         }
 
         /** A value that neither rises nor falls (equal, or NaN) holds the level:
-            one select on the level's path, after the step itself. */
+            one select on the level's path, after the step itself. The level held
+            was flushed when it was stepped to, so it needs no flush again. */
         template <bool flush>
         StereoPair step (StereoPair value) noexcept
         {
