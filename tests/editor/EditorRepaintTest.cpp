@@ -104,7 +104,9 @@ TEST_F (EditorRepaintTest, EveryFrameMatchesAFullRepaint)
             const auto shown = picture (*incremental);
             EXPECT_EQ (differentPixels (shown, fullyRepainted (*reference)), 0);
             if (previous.isValid())
+            {
                 EXPECT_GT (differentPixels (shown, previous), 0) << "the step shows no change, so it proves nothing";
+            }
             previous = shown;
         }
     }

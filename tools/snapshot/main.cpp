@@ -194,10 +194,10 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 double messageThreadCpuSeconds()
 {
-    rusage usage {};
-    getrusage (RUSAGE_THREAD, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
-           + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    rusage times {};
+    getrusage (RUSAGE_THREAD, &times);
+    return (double) times.ru_utime.tv_sec + (double) times.ru_stime.tv_sec
+           + 1.0e-6 * (double) (times.ru_utime.tv_usec + times.ru_stime.tv_usec);
 }
 
 /** Shows the editor in a window for the given time while an audio thread runs the
