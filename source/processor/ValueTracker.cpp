@@ -7,34 +7,69 @@
 
 namespace
 {
-/** log10 of positive normal numbers to within 1e-15 (an atanh series on the
-    mantissa), both lanes at once; good only for bracketing the exact one. */
-StereoPair approximateLog10 (StereoPair x) noexcept
+GRAVELIN_AVX __m256d select (__m256d mask, __m256d a, __m256d b) noexcept
 {
-    const StereoPair one = _mm_set1_pd (1.0);
-    const __m128i bits = _mm_castpd_si128 (x);
-    const __m128i highWords = _mm_shuffle_epi32 (bits, _MM_SHUFFLE (3, 1, 3, 1));
-    StereoPair exponent = _mm_cvtepi32_pd (_mm_sub_epi32 (_mm_srli_epi32 (highWords, 20), _mm_set1_epi32 (1023)));
+    return _mm256_or_pd (_mm256_and_pd (mask, a), _mm256_andnot_pd (mask, b));
+}
+
+GRAVELIN_AVX __m256d linear (__m256d z, double c0, double c1) noexcept
+{
+    return _mm256_add_pd (_mm256_set1_pd (c0), _mm256_mul_pd (_mm256_set1_pd (c1), z));
+}
+
+GRAVELIN_AVX __m256d fold (__m256d low, __m256d high, __m256d power) noexcept
+{
+    return _mm256_add_pd (low, _mm256_mul_pd (high, power));
+}
+
+/** log10 of four positive normal numbers (two pairs) to within 1e-15, from an
+    atanh series on the mantissa; good only for bracketing the exact one. */
+GRAVELIN_AVX __m256d approximateLog10 (__m256d x) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0);
+    const __m128i low = _mm_castpd_si128 (_mm256_castpd256_pd128 (x));
+    const __m128i high = _mm_castpd_si128 (_mm256_extractf128_pd (x, 1));
+    const __m128i highWords = _mm_castps_si128 (_mm_shuffle_ps (_mm_castsi128_ps (low), _mm_castsi128_ps (high), _MM_SHUFFLE (3, 1, 3, 1)));
+    __m256d exponent = _mm256_cvtepi32_pd (_mm_sub_epi32 (_mm_srli_epi32 (highWords, 20), _mm_set1_epi32 (1023)));
 
     // The mantissa in [1, 2), then in [sqrt (1/2), sqrt (2)).
-    const StereoPair mantissaBits = _mm_castsi128_pd (_mm_set1_epi64x (0x000FFFFFFFFFFFFF));
-    StereoPair m = _mm_or_pd (_mm_and_pd (x, mantissaBits), one);
-    const StereoPair halve = _mm_cmpgt_pd (m, _mm_set1_pd (1.4142135623730951));
-    m = select (halve, _mm_mul_pd (m, _mm_set1_pd (0.5)), m);
-    exponent = _mm_add_pd (exponent, _mm_and_pd (halve, one));
+    const __m256d mantissaBits = _mm256_castsi256_pd (_mm256_set1_epi64x (0x000FFFFFFFFFFFFF));
+    __m256d m = _mm256_or_pd (_mm256_and_pd (x, mantissaBits), one);
+    const __m256d halve = _mm256_cmp_pd (m, _mm256_set1_pd (1.4142135623730951), _CMP_GT_OQ);
+    m = select (halve, _mm256_mul_pd (m, _mm256_set1_pd (0.5)), m);
+    exponent = _mm256_add_pd (exponent, _mm256_and_pd (halve, one));
 
     // ln m = 2 (s + s^3 / 3 + ... + s^19 / 19) with |s| <= 0.172: the rest is below 1e-17.
     // The sum goes as a tree of pairs in z = s^2 (Estrin), not one long chain of steps.
-    const StereoPair s = _mm_div_pd (_mm_sub_pd (m, one), _mm_add_pd (m, one));
-    const StereoPair z = _mm_mul_pd (s, s), z2 = _mm_mul_pd (z, z), z4 = _mm_mul_pd (z2, z2);
-    auto linear = [z] (double c0, double c1) { return _mm_add_pd (_mm_set1_pd (c0), _mm_mul_pd (_mm_set1_pd (c1), z)); };
-    auto fold = [] (StereoPair low, StereoPair high, StereoPair power) { return _mm_add_pd (low, _mm_mul_pd (high, power)); };
-    const StereoPair low = fold (linear (1.0, 1.0 / 3.0), linear (1.0 / 5.0, 1.0 / 7.0), z2);
-    const StereoPair middle = fold (linear (1.0 / 9.0, 1.0 / 11.0), linear (1.0 / 13.0, 1.0 / 15.0), z2);
-    const StereoPair sum = fold (fold (low, middle, z4), linear (1.0 / 17.0, 1.0 / 19.0), _mm_mul_pd (z4, z4));
+    const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, one), _mm256_add_pd (m, one));
+    const __m256d z = _mm256_mul_pd (s, s), z2 = _mm256_mul_pd (z, z), z4 = _mm256_mul_pd (z2, z2);
+    const __m256d lowTerms = fold (linear (z, 1.0, 1.0 / 3.0), linear (z, 1.0 / 5.0, 1.0 / 7.0), z2);
+    const __m256d middleTerms = fold (linear (z, 1.0 / 9.0, 1.0 / 11.0), linear (z, 1.0 / 13.0, 1.0 / 15.0), z2);
+    const __m256d sum = fold (fold (lowTerms, middleTerms, z4), linear (z, 1.0 / 17.0, 1.0 / 19.0), _mm256_mul_pd (z4, z4));
 
-    const StereoPair lnM = _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (2.0), s), sum);
-    return _mm_add_pd (_mm_mul_pd (exponent, _mm_set1_pd (0.30102999566398120)), _mm_mul_pd (lnM, _mm_set1_pd (0.43429448190325182)));
+    const __m256d lnM = _mm256_mul_pd (_mm256_mul_pd (_mm256_set1_pd (2.0), s), sum);
+    return _mm256_add_pd (_mm256_mul_pd (exponent, _mm256_set1_pd (0.30102999566398120)), _mm256_mul_pd (lnM, _mm256_set1_pd (0.43429448190325182)));
+}
+
+/** The estimates two pairs at a time; an odd last pair goes in both halves. */
+GRAVELIN_AVX void approximateLogs (const StereoPair* levels, StereoPair* logs, int numSamples) noexcept
+{
+    int i = 0;
+    for (; i + 1 < numSamples; i += 2)
+    {
+        const __m256d y = approximateLog10 (wideOf (levels[i], levels[i + 1]));
+        logs[i] = _mm256_castpd256_pd128 (y);
+        logs[i + 1] = _mm256_extractf128_pd (y, 1);
+    }
+    if (i < numSamples)
+        logs[i] = _mm256_castpd256_pd128 (approximateLog10 (wideOf (levels[i], levels[i])));
+}
+
+/** Without 256-bit registers: the library's logarithm, which is closer still. */
+void exactLogs (const StereoPair* levels, StereoPair* logs, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        logs[i] = pairOf (std::log10 (leftOf (levels[i])), std::log10 (rightOf (levels[i])));
 }
 
 } // namespace
@@ -78,8 +113,10 @@ void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
     for (int start = 0; start < numSamples; start += maxChunk)
     {
         const int n = std::min (maxChunk, numSamples - start);
-        for (int i = 0; i < n; ++i)
-            logs[i] = approximateLog10 (wetLevels[start + i]);
+        if (wideVectors)
+            approximateLogs (wetLevels + start, logs, n);
+        else
+            exactLogs (wetLevels + start, logs, n);
         if (flushIsNeeded())
             stepChunk<true> (wetLevels + start, logs, n);
         else

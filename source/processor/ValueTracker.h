@@ -34,6 +34,10 @@ public:
     /** Public for the tests that compare the meter bit for bit. */
     std::array<AttackReleaseSmoother, 2> ballistics;
 
+    /** Estimate the logarithms four at a time where the processor has 256-bit
+        registers; public so the tests can take the other path too. */
+    bool wideVectors = avxIsAvailable();
+
 private:
     template <bool flush>
     void stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <tuple>
 
 TEST (ValueTracker, LevelScaleIsLinearInDecibels)
 {
@@ -44,37 +46,55 @@ TEST (ValueTracker, OnlyChannelsZeroAndOneHaveLevels)
 }
 
 // The block step decides most samples from a cheap logarithm; every sample must
-// still land on the bits of the plain step, whatever the level it starts from.
+// still land on the bits of the plain step, whatever the level it starts from,
+// in blocks of odd and even lengths (the estimates go two pairs at a time) and
+// on the path for processors without 256-bit registers. The low rate makes each
+// step a large fraction of the gap, so an estimate off by more than its margin
+// shows as a changed result far more often than at a host's rate.
 TEST (ValueTracker, BlockStepsLandOnThePlainStep)
 {
-    std::mt19937 rng (7);
-    std::uniform_real_distribution<double> unit (0.0, 1.0), decades (-3.0, 0.4);
     const double specials[] = { 0.0, EnhancerChain::levelFloor, 1.0, std::nan (""), INFINITY };
+    const std::tuple<bool, bool, double> cases[] = { { true, false, 48000.0 }, { true, true, 48000.0 }, { true, false, 200.0 },
+                                                     { false, false, 48000.0 }, { false, true, 200.0 } };
 
-    for (const bool denormalsAreZero : { false, true })
+    for (const auto& [wideVectors, denormalsAreZero, sampleRate] : cases)
     {
+        std::mt19937 rng (7);
+        std::uniform_real_distribution<double> unit (0.0, 1.0), decades (-3.0, 0.4);
+        auto magnitude = [&] (int pick) { return pick < (int) std::size (specials) ? specials[pick] : std::pow (10.0, decades (rng)); };
+
         const unsigned int savedMode = _mm_getcsr();
         _mm_setcsr (denormalsAreZero ? savedMode | 0x8040 : savedMode);
         ValueTracker tracker;
-        tracker.prepare (48000.0);
+        tracker.wideVectors = wideVectors && avxIsAvailable();
+        tracker.prepare (sampleRate);
         int mismatches = 0;
-        for (int i = 0; i < 200000; ++i)
+        for (int trial = 0; trial < 40000; ++trial)
         {
-            const int pick = i % 50;
-            const double start = pick == 0 ? 0.0 : (pick == 1 ? 1.0 : unit (rng));
-            const double magnitude = pick < (int) std::size (specials) ? specials[pick] : std::pow (10.0, decades (rng));
-            AttackReleaseSmoother plain = tracker.ballistics[0];
-            plain.current = start;
-            double v = ValueTracker::normaliseMagnitude (magnitude);
-            plain.process (v);
+            const int length = 1 + trial % 7;
+            const double start = trial % 50 == 0 ? 0.0 : (trial % 50 == 1 ? 1.0 : unit (rng));
+            std::array<AttackReleaseSmoother, 2> plain = tracker.ballistics;
+            plain[0].current = tracker.ballistics[0].current = start;
+            plain[1].current = tracker.ballistics[1].current = 1.0 - start;
 
-            tracker.ballistics[0].current = start;
-            tracker.ballistics[1].current = 1.0 - start;
-            const StereoPair level = pairOf (magnitude, magnitude);
-            tracker.push (&level, 1);
-            mismatches += std::memcmp (&tracker.ballistics[0].current, &plain.current, sizeof (double)) != 0;
+            StereoPair levels[7];
+            for (int i = 0; i < length; ++i)
+            {
+                const double values[2] = { magnitude ((trial * 7 + i) % 50), magnitude ((trial * 7 + i + 3) % 50) };
+                levels[i] = pairOf (values[0], values[1]);
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    double v = ValueTracker::normaliseMagnitude (values[c]);
+                    plain[c].process (v);
+                }
+            }
+
+            tracker.push (levels, length);
+            for (size_t c = 0; c < 2; ++c)
+                mismatches += std::memcmp (&tracker.ballistics[c].current, &plain[c].current, sizeof (double)) != 0;
         }
         _mm_setcsr (savedMode);
-        EXPECT_EQ (mismatches, 0) << (denormalsAreZero ? "with" : "without") << " denormals-are-zero";
+        EXPECT_EQ (mismatches, 0) << (wideVectors ? "estimated" : "library") << " logarithms, "
+                                  << (denormalsAreZero ? "with" : "without") << " denormals-are-zero, at " << sampleRate << " Hz";
     }
 }
