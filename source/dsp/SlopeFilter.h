@@ -70,19 +70,23 @@ private:
     template <bool flush>
     struct Pipeline
     {
+        // The input is read where it lies, even when it is also the output: the
+        // output of sample i is written at step i + depth, after its last read.
         Pipeline (const SlopeFilter& f, const StereoPair* input, StereoPair* output, int numSamples) noexcept
             : first (f.firstOrder), f1 (f.filters[0]), f2 (f.filters[1]), f3 (f.filters[2]), f4 (f.filters[3]),
-              blend (f.blender.blendForChunk()), pairs (output)
+              blend (f.blender.blendForChunk()), in (input), pairs (output),
+              x1 (f.filters[0].lastInput()), x2 (f.filters[0].inputBefore()),
+              lastInput (numSamples > 0 ? input[numSamples - 1] : x1),
+              inputBefore (numSamples > 1 ? input[numSamples - 2] : (numSamples > 0 ? x1 : x2))
         {
-            // Each biquad's input with its last two inputs in front, which the
-            // stages read back as their input memory.
-            StereoPair* inputs[] = { in, out1, out2, out3 };
-            for (size_t k = 0; k < 4; ++k)
+            // The later biquads' inputs with their last two inputs in front, which
+            // the stages read back as their input memory.
+            StereoPair* inputs[] = { out1, out2, out3 };
+            for (size_t k = 0; k < 3; ++k)
             {
-                inputs[k][0] = f.filters[k].inputBefore();
-                inputs[k][1] = f.filters[k].lastInput();
+                inputs[k][0] = f.filters[k + 1].inputBefore();
+                inputs[k][1] = f.filters[k + 1].lastInput();
             }
-            std::copy_n (input, numSamples, in + 2);
         }
 
         /** Steps begin to end, each stage only where its sample lies in 0 to
@@ -93,14 +97,18 @@ private:
             FirstOrderFilter::Kernel fo = first;
             Biquad::Kernel k1 = f1, k2 = f2, k3 = f3, k4 = f4;
             const SlopeBlender::Blend weights = blend;
+            StereoPair last = x1, before = x2;
             auto inRange = [numSamples] (int i) { return i >= 0 && i < numSamples; };
 
             for (int t = begin; t < end; ++t)
             {
                 if (t < numSamples)
                 {
-                    c0[t] = fo.template step<flush> (in[t + 2]);
-                    out1[t + 2] = k1.template step<flush> (in[t + 2], in[t + 1], in[t]);
+                    const StereoPair x = in[t];
+                    c0[t] = fo.template step<flush> (x);
+                    out1[t + 2] = k1.template step<flush> (x, last, before);
+                    before = last;
+                    last = x;
                 }
                 if (const int i = t - 2; inRange (i))
                     out2[i + 2] = k2.template step<flush> (out1[i + 2], out1[i + 1], out1[i]);
@@ -115,6 +123,8 @@ private:
             f2 = k2;
             f3 = k3;
             f4 = k4;
+            x1 = last;
+            x2 = before;
         }
 
         /** The full steps from t (at least depth) to numSamples with two stages
@@ -125,14 +135,14 @@ private:
             Biquad::WideKernel k12 (f1, f2), k34 (f3, f4);
             FirstOrderFilter::Kernel fo = first;
             const SlopeBlender::Blend weights = blend;
-            __m256d x12a = wideOf (in[t + 1], out1[t - 1]), x12b = wideOf (in[t], out1[t - 2]);
+            __m256d x12a = wideOf (in[t - 1], out1[t - 1]), x12b = wideOf (in[t - 2], out1[t - 2]);
             __m256d x34a = wideOf (out2[t - 3], out3[t - 5]), x34b = wideOf (out2[t - 4], out3[t - 6]);
 
             for (; t < numSamples; ++t)
             {
                 // k12.y2 holds f1's output of sample t - 2 and f2's of t - 4,
                 // k34.y2 f3's of t - 6: the inputs of this step.
-                const StereoPair x = in[t + 2];
+                const StereoPair x = in[t];
                 c0[t] = fo.template step<flush> (x);
                 const __m256d x12 = wideOf (x, _mm256_castpd256_pd128 (k12.y2));
                 const __m256d x34 = _mm256_permute2f128_pd (k12.y2, k34.y2, 0x21);
@@ -159,7 +169,7 @@ private:
         {
             const int last = numSamples + 1;
             first.saveTo (f.firstOrder);
-            f1.saveTo (f.filters[0], in[last], in[last - 1]);
+            f1.saveTo (f.filters[0], lastInput, inputBefore);
             f2.saveTo (f.filters[1], out1[last], out1[last - 1]);
             f3.saveTo (f.filters[2], out2[last], out2[last - 1]);
             f4.saveTo (f.filters[3], out3[last], out3[last - 1]);
@@ -168,7 +178,10 @@ private:
         FirstOrderFilter::Kernel first;
         Biquad::Kernel f1, f2, f3, f4;
         SlopeBlender::Blend blend;
+        const StereoPair* in;
         StereoPair* pairs;
-        StereoPair in[maxChunk + 2], out1[maxChunk + 2], out2[maxChunk + 2], out3[maxChunk + 2], c0[maxChunk];
+        StereoPair x1, x2; // the first biquad's last two inputs, for the steps that fill the pipeline
+        const StereoPair lastInput, inputBefore;
+        StereoPair out1[maxChunk + 2], out2[maxChunk + 2], out3[maxChunk + 2], c0[maxChunk];
     };
 };
