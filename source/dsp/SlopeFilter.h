@@ -33,7 +33,7 @@ struct SlopeFilter
     void process (const StereoPair* input, StereoPair* pairs, int numSamples) noexcept
     {
         blender.advance (numSamples);
-        Pipeline<flush> pipeline (*this, input, pairs, numSamples);
+        Pipeline<flush> pipeline (*this, input, pairs);
 
         // Filling the pipeline, the full steps, then draining it.
         int t = std::min (depth, numSamples);
@@ -72,12 +72,10 @@ private:
     {
         // The input is read where it lies, even when it is also the output: the
         // output of sample i is written at step i + depth, after its last read.
-        Pipeline (const SlopeFilter& f, const StereoPair* input, StereoPair* output, int numSamples) noexcept
+        Pipeline (const SlopeFilter& f, const StereoPair* input, StereoPair* output) noexcept
             : first (f.firstOrder), f1 (f.filters[0]), f2 (f.filters[1]), f3 (f.filters[2]), f4 (f.filters[3]),
               blend (f.blender.blendForChunk()), in (input), pairs (output),
-              x1 (f.filters[0].lastInput()), x2 (f.filters[0].inputBefore()),
-              lastInput (numSamples > 0 ? input[numSamples - 1] : x1),
-              inputBefore (numSamples > 1 ? input[numSamples - 2] : (numSamples > 0 ? x1 : x2))
+              x1 (f.filters[0].lastInput()), x2 (f.filters[0].inputBefore())
         {
             // The later biquads' inputs with their last two inputs in front, which
             // the stages read back as their input memory.
@@ -162,6 +160,8 @@ private:
             k12.saveTo (f1, f2);
             k34.saveTo (f3, f4);
             first = fo;
+            x1 = _mm256_castpd256_pd128 (x12a);
+            x2 = _mm256_castpd256_pd128 (x12b);
             return t;
         }
 
@@ -169,7 +169,7 @@ private:
         {
             const int last = numSamples + 1;
             first.saveTo (f.firstOrder);
-            f1.saveTo (f.filters[0], lastInput, inputBefore);
+            f1.saveTo (f.filters[0], x1, x2);
             f2.saveTo (f.filters[1], out1[last], out1[last - 1]);
             f3.saveTo (f.filters[2], out2[last], out2[last - 1]);
             f4.saveTo (f.filters[3], out3[last], out3[last - 1]);
@@ -180,8 +180,7 @@ private:
         SlopeBlender::Blend blend;
         const StereoPair* in;
         StereoPair* pairs;
-        StereoPair x1, x2; // the first biquad's last two inputs, for the steps that fill the pipeline
-        const StereoPair lastInput, inputBefore;
+        StereoPair x1, x2; // the first biquad's last two inputs so far
         StereoPair out1[maxChunk + 2], out2[maxChunk + 2], out3[maxChunk + 2], c0[maxChunk];
     };
 };
