@@ -85,11 +85,16 @@ public:
             b.y2 = _mm256_extractf128_pd (y2, 1);
         }
 
+        /** b2 x2 of the next step, formed while this step still holds its x1. */
+        GRAVELIN_AVX __m256d nextInputTerm (__m256d x1) const noexcept { return _mm256_mul_pd (b2, x1); }
+
+        /** Kernel::step with b2 x2 formed by the step before, so the loop keeps
+            one input from step to step instead of two. */
         template <bool flush>
-        GRAVELIN_AVX __m256d step (__m256d x, __m256d x1, __m256d x2) noexcept
+        GRAVELIN_AVX __m256d step (__m256d x, __m256d x1, __m256d b2x2) noexcept
         {
             __m256d y = _mm256_add_pd (_mm256_mul_pd (b1, x1), _mm256_mul_pd (b0, x));
-            y = _mm256_add_pd (y, _mm256_mul_pd (b2, x2));
+            y = _mm256_add_pd (y, b2x2);
             y = _mm256_sub_pd (y, _mm256_mul_pd (a1, y1));
             y = _mm256_sub_pd (y, _mm256_mul_pd (a2, y2));
             if constexpr (flush)

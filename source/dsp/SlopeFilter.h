@@ -133,35 +133,39 @@ private:
             Biquad::WideKernel k12 (f1, f2), k34 (f3, f4);
             FirstOrderFilter::Kernel fo = first;
             const SlopeBlender::Blend weights = blend;
-            __m256d x12a = wideOf (in[t - 1], out1[t - 1]), x12b = wideOf (in[t - 2], out1[t - 2]);
-            __m256d x34a = wideOf (out2[t - 3], out3[t - 5]), x34b = wideOf (out2[t - 4], out3[t - 6]);
+            const StereoPair* const input = in;
+            StereoPair* const output = pairs;
+            __m256d x12a = wideOf (input[t - 1], out1[t - 1]), x34a = wideOf (out2[t - 3], out3[t - 5]);
+            __m256d q12 = k12.nextInputTerm (wideOf (input[t - 2], out1[t - 2]));
+            __m256d q34 = k34.nextInputTerm (wideOf (out2[t - 4], out3[t - 6]));
 
             for (; t < numSamples; ++t)
             {
                 // k12.y2 holds f1's output of sample t - 2 and f2's of t - 4,
                 // k34.y2 f3's of t - 6: the inputs of this step.
-                const StereoPair x = in[t];
+                const StereoPair x = input[t];
                 c0[t] = fo.template step<flush> (x);
                 const __m256d x12 = wideOf (x, _mm256_castpd256_pd128 (k12.y2));
                 const __m256d x34 = _mm256_permute2f128_pd (k12.y2, k34.y2, 0x21);
-                const __m256d y12 = k12.template step<flush> (x12, x12a, x12b);
-                const __m256d y34 = k34.template step<flush> (x34, x34a, x34b);
-                x12b = x12a;
+                const __m256d y12 = k12.template step<flush> (x12, x12a, q12);
+                const __m256d y34 = k34.template step<flush> (x34, x34a, q34);
+                q12 = k12.nextInputTerm (x12a);
+                q34 = k34.nextInputTerm (x34a);
                 x12a = x12;
-                x34b = x34a;
                 x34a = x34;
 
                 out1[t + 2] = _mm256_castpd256_pd128 (y12);
                 out2[t] = _mm256_extractf128_pd (y12, 1);
                 out3[t - 2] = _mm256_castpd256_pd128 (y34);
-                pairs[t - 6] = weights (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1), t - 6);
+                output[t - 6] = weights (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1), t - 6);
             }
 
             k12.saveTo (f1, f2);
             k34.saveTo (f3, f4);
             first = fo;
-            x1 = _mm256_castpd256_pd128 (x12a);
-            x2 = _mm256_castpd256_pd128 (x12b);
+            // Not written yet: the output of sample i comes at step i + depth.
+            x1 = input[t - 1];
+            x2 = input[t - 2];
             return t;
         }
 
