@@ -183,11 +183,14 @@ void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples) noexc
     const int linkMask = linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
     const int dryMask = dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
 
-    LinkAndDrive<flush> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask, _mm_set1_pd (driveAmount) };
+    LinkAndDrive<flush> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask & 1, _mm_set1_pd (driveAmount) };
+    const StereoPair* dryWeight = dryWeights;
+    const std::ptrdiff_t dryStep = dryMask & 1;
     for (int i = 0; i < numSamples; ++i)
     {
-        wet[i] = stage (wet[i], i);
-        pairs[i] = _mm_mul_pd (pairs[i], dryWeights[i & dryMask]);
+        wet[i] = stage (wet[i]);
+        pairs[i] = _mm_mul_pd (pairs[i], *dryWeight);
+        dryWeight += dryStep;
     }
     stage.drive.saveTo (driveStage[0], driveStage[1]);
 }

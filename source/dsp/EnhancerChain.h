@@ -85,10 +85,11 @@ private:
     template <bool flush>
     struct LinkAndDrive
     {
-        StereoPair operator() (StereoPair x, int i) noexcept
+        StereoPair operator() (StereoPair x) noexcept
         {
             const StereoPair one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5);
-            const StereoPair s = links[i & linkMask];
+            const StereoPair s = *link;
+            link += linkStep;
             const StereoPair sum = _mm_add_pd (_mm_unpackhi_pd (x, x), _mm_unpacklo_pd (x, x)); // r + l in both lanes
             const StereoPair m = _mm_mul_pd (_mm_mul_pd (sum, half), s);
             x = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, s), x), m);
@@ -105,8 +106,8 @@ private:
         }
 
         AttackReleaseSmoother::PairKernel drive;
-        const StereoPair* links;
-        int linkMask;
+        const StereoPair* link; // this sample's link weight
+        std::ptrdiff_t linkStep; // 1 while the weight moves, 0 while it stays put
         StereoPair amount;
     };
     template <bool flush>

@@ -37,28 +37,26 @@ struct SlopeBlender
         settledIndex = index;
     }
 
-    /** The blend over the chunk that advance stepped the weights for: a small
-        value a loop can hold in registers. */
+    /** The blend over the chunk that advance stepped the weights for, sample
+        by sample from the first: a small value a loop can hold in registers. */
     struct Blend
     {
-        /** Sample i: the candidates times their weights, summed in slope order. */
-        StereoPair operator() (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3, int i) const noexcept
+        /** The next sample: the candidates times their weights, summed in slope order. */
+        StereoPair operator() (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3) noexcept
         {
-            const int j = i & mask;
-            StereoPair out = _mm_mul_pd (c0, tracks[0][j]);
-            out = _mm_add_pd (out, _mm_mul_pd (c1, tracks[1][j]));
-            out = _mm_add_pd (out, _mm_mul_pd (c2, tracks[2][j]));
-            return _mm_add_pd (out, _mm_mul_pd (c3, tracks[3][j]));
+            StereoPair out = _mm_mul_pd (c0, weight[0]);
+            out = _mm_add_pd (out, _mm_mul_pd (c1, weight[maxChunk]));
+            out = _mm_add_pd (out, _mm_mul_pd (c2, weight[2 * maxChunk]));
+            out = _mm_add_pd (out, _mm_mul_pd (c3, weight[3 * maxChunk]));
+            weight += step;
+            return out;
         }
 
-        const StereoPair* tracks[4];
-        int mask;
+        const StereoPair* weight; // the first weight of the next sample; the others follow a track apart
+        std::ptrdiff_t step; // 1 while the weights move, 0 while all stay put
     };
 
-    Blend blendForChunk() const noexcept
-    {
-        return { { tracks[0], tracks[1], tracks[2], tracks[3] }, mask };
-    }
+    Blend blendForChunk() const noexcept { return { tracks[0], mask & 1 }; }
 
     /** 0..3 select a response; any other index fades all of them out. */
     int index = 0;

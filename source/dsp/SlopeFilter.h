@@ -94,7 +94,7 @@ private:
             // Locals the stores to the arrays cannot alias, so they stay in registers.
             FirstOrderFilter::Kernel fo = first;
             Biquad::Kernel k1 = f1, k2 = f2, k3 = f3, k4 = f4;
-            const SlopeBlender::Blend weights = blend;
+            SlopeBlender::Blend weights = blend;
             StereoPair last = x1, before = x2;
             auto inRange = [numSamples] (int i) { return i >= 0 && i < numSamples; };
 
@@ -113,10 +113,11 @@ private:
                 if (const int i = t - 4; inRange (i))
                     out3[i + 2] = k3.template step<flush> (out2[i + 2], out2[i + 1], out2[i]);
                 if (const int i = t - 6; inRange (i))
-                    pairs[i] = weights (c0[i], out1[i + 2], out2[i + 2], k4.template step<flush> (out3[i + 2], out3[i + 1], out3[i]), i);
+                    pairs[i] = weights (c0[i], out1[i + 2], out2[i + 2], k4.template step<flush> (out3[i + 2], out3[i + 1], out3[i]));
             }
 
             first = fo;
+            blend = weights;
             f1 = k1;
             f2 = k2;
             f3 = k3;
@@ -132,7 +133,7 @@ private:
             // Locals the stores to the arrays cannot alias, so they stay in registers.
             Biquad::WideKernel k12 (f1, f2), k34 (f3, f4);
             FirstOrderFilter::Kernel fo = first;
-            const SlopeBlender::Blend weights = blend;
+            SlopeBlender::Blend weights = blend;
             const StereoPair* const input = in;
             StereoPair* const output = pairs;
             __m256d x12a = wideOf (input[t - 1], out1[t - 1]), x34a = wideOf (out2[t - 3], out3[t - 5]);
@@ -157,12 +158,13 @@ private:
                 out1[t + 2] = _mm256_castpd256_pd128 (y12);
                 out2[t] = _mm256_extractf128_pd (y12, 1);
                 out3[t - 2] = _mm256_castpd256_pd128 (y34);
-                output[t - 6] = weights (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1), t - 6);
+                output[t - 6] = weights (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1));
             }
 
             k12.saveTo (f1, f2);
             k34.saveTo (f3, f4);
             first = fo;
+            blend = weights;
             // Not written yet: the output of sample i comes at step i + depth.
             x1 = input[t - 1];
             x2 = input[t - 2];
