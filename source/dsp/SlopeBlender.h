@@ -25,13 +25,13 @@ struct SlopeBlender
 
         int masks[4];
         for (int k = 0; k < 4; ++k)
-            masks[k] = weights[(size_t) k].fill (index == k ? 1.0 : 0.0, tracks[k], numSamples);
+            masks[k] = weights[(size_t) k].fill (index == k ? 1.0 : 0.0, track (k), numSamples);
 
         // One mask for all four: while any weight moves, all get a value per sample.
         mask = masks[0] | masks[1] | masks[2] | masks[3];
         for (int k = 0; k < 4; ++k)
             if (masks[k] != mask)
-                std::fill (tracks[k] + 1, tracks[k] + numSamples, tracks[k][0]);
+                std::fill (track (k) + 1, track (k) + numSamples, *track (k));
 
         settled = mask == 0;
         settledIndex = index;
@@ -56,15 +56,17 @@ struct SlopeBlender
         std::ptrdiff_t step; // 1 while the weights move, 0 while all stay put
     };
 
-    Blend blendForChunk() const noexcept { return { tracks[0], mask & 1 }; }
+    Blend blendForChunk() const noexcept { return { tracks, mask & 1 }; }
 
     /** 0..3 select a response; any other index fades all of them out. */
     int index = 0;
     std::array<Smoother, 4> weights;
-    StereoPair tracks[4][maxChunk];
-    int mask = 0; // sample i of weight k is tracks[k][i & mask]
+    StereoPair tracks[4 * maxChunk]; // one track of maxChunk per weight, in slope order
+    int mask = 0; // sample i of weight k is track (k)[i & mask]
 
 private:
+    StereoPair* track (int k) noexcept { return tracks + k * maxChunk; }
+
     bool settled = false;
     int settledIndex = 0;
 };
