@@ -51,18 +51,19 @@ struct AttackReleaseSmoother
         /** A value that neither rises nor falls (equal, or NaN) holds the level:
             one select on the level's path, after the step itself. The level held
             was flushed when it was stepped to, so it needs no flush again. */
-        template <bool flush>
+        template <bool flush, typename Select = MaskSelect>
         StereoPair step (StereoPair value) noexcept
         {
+            const Select pick {};
             const StereoPair above = _mm_cmpgt_pd (value, current);
             const StereoPair moves = _mm_or_pd (above, _mm_cmplt_pd (value, current));
             const StereoPair equal = _mm_cmpeq_pd (value, current);
-            const StereoPair coefficient = select (above, attack, release);
+            const StereoPair coefficient = pick (above, attack, release);
             StereoPair next = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (value, current), coefficient));
             if constexpr (flush)
                 next = flushSubnormal (next);
-            current = select (moves, next, current);
-            return select (equal, value, current);
+            current = pick (moves, next, current);
+            return pick (equal, value, current);
         }
 
         StereoPair attack, release, current;

@@ -155,7 +155,10 @@ template <bool flush>
 void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
 {
     lowBand.process<flush> (pairs, wet, numSamples);
-    driveAndDryWeights<flush> (pairs, numSamples);
+    if (wideVectors)
+        driveAndDryWeightsWide<flush> (pairs, numSamples);
+    else
+        driveAndDryWeights<flush, MaskSelect> (pairs, numSamples);
     harmonicHighPass.process<flush> (wet, numSamples);
     toneLowPass.process<flush> (wet, numSamples);
     mix<flush> (wetLevels, numSamples);
@@ -175,7 +178,7 @@ void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int 
 
 // The drive's slew is one long chain from sample to sample; the dry weights,
 // which do not depend on it, fill the loop beside it.
-template <bool flush>
+template <bool flush, typename Select>
 void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples) noexcept
 {
     // A NaN flag compares unequal to 0, so it counts as on.
@@ -183,7 +186,7 @@ void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples) noexc
     const int linkMask = linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
     const int dryMask = dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
 
-    LinkAndDrive<flush> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask & 1, _mm_set1_pd (driveAmount) };
+    LinkAndDrive<flush, Select> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask & 1, _mm_set1_pd (driveAmount) };
     const StereoPair* dryWeight = dryWeights;
     const std::ptrdiff_t dryStep = dryMask & 1;
     for (int i = 0; i < numSamples; ++i)
@@ -193,6 +196,12 @@ void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples) noexc
         dryWeight += dryStep;
     }
     stage.drive.saveTo (driveStage[0], driveStage[1]);
+}
+
+template <bool flush>
+void EnhancerChain::driveAndDryWeightsWide (StereoPair* pairs, int numSamples) noexcept
+{
+    driveAndDryWeights<flush, BlendSelect> (pairs, numSamples);
 }
 
 template <bool flush>

@@ -72,17 +72,23 @@ public:
     StereoDelay wetDelay;
     static constexpr double delayBaseMs = 50.0;
 
+    /** Take the drive's selects in one instruction each where the processor
+        has AVX (the same bits); public so the tests can take the other path too. */
+    bool wideVectors = avxIsAvailable();
+
 private:
     double toneCutoff() const noexcept;
 
     template <bool flush>
     void processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
-    template <bool flush>
+    template <bool flush, typename Select>
     void driveAndDryWeights (StereoPair* pairs, int numSamples) noexcept;
+    template <bool flush>
+    GRAVELIN_AVX_FLAT void driveAndDryWeightsWide (StereoPair* pairs, int numSamples) noexcept;
 
     /** Link, drive slew and half-wave asymmetry of one sample: plain data, so
         the loop can hold it in registers. */
-    template <bool flush>
+    template <bool flush, typename Select>
     struct LinkAndDrive
     {
         StereoPair operator() (StereoPair x) noexcept
@@ -94,7 +100,7 @@ private:
             const StereoPair m = _mm_mul_pd (_mm_mul_pd (sum, half), s);
             x = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, s), x), m);
 
-            x = drive.template step<flush> (x);
+            x = drive.template step<flush, Select> (x);
 
             // x * (1 - d) below zero, x * 1 (exact) above, without a branch on the sign;
             // the product feeds the high-pass's memory, so it is flushed like a feedback value.

@@ -5,10 +5,13 @@
 #if defined(_MSC_VER) && ! defined(__clang__)
     #include <intrin.h>
     #define GRAVELIN_AVX
+    #define GRAVELIN_AVX_FLAT
 #else
     /** Marks the few functions that use 256-bit registers; they run only
         where avxIsAvailable says so. */
     #define GRAVELIN_AVX __attribute__ ((target ("avx")))
+    /** An AVX function with everything it calls compiled into it. */
+    #define GRAVELIN_AVX_FLAT __attribute__ ((target ("avx"), flatten))
 #endif
 
 /** A stereo sample pair in one SSE2 register, left in the low lane. SSE2
@@ -29,6 +32,18 @@ inline StereoPair select (StereoPair mask, StereoPair a, StereoPair b) noexcept
 {
     return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
 }
+
+struct MaskSelect
+{
+    StereoPair operator() (StereoPair mask, StereoPair a, StereoPair b) const noexcept { return select (mask, a, b); }
+};
+
+/** select in one instruction, with the same bits, for functions that run
+    only where avxIsAvailable says so. */
+struct BlendSelect
+{
+    GRAVELIN_AVX StereoPair operator() (StereoPair mask, StereoPair a, StereoPair b) const noexcept { return _mm_blendv_pd (b, a, mask); }
+};
 
 inline StereoPair absolute (StereoPair p) noexcept
 {

@@ -95,6 +95,7 @@ std::optional<size_t> firstDifference (const std::vector<double>& a, const std::
     p.positionActive = c.positionActive ? 1.0f : 0.0f;
 
     EnhancerChain optimised;
+    optimised.wideVectors = c.wideVectors;
     for (auto* section : { &optimised.lowBand, &optimised.harmonicHighPass, &optimised.toneLowPass })
         section->wideVectors = c.wideVectors;
     reference::Chain plain;
