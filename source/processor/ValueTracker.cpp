@@ -22,7 +22,7 @@ GRAVELIN_AVX __m256d fold (__m256d low, __m256d high, __m256d power) noexcept
     return _mm256_add_pd (low, _mm256_mul_pd (high, power));
 }
 
-/** log10 of four positive normal numbers (two pairs) to within 1e-15, from an
+/** log10 of four positive normal numbers (two pairs) to within 6e-15, from an
     atanh series on the mantissa; good only for bracketing the exact one. */
 GRAVELIN_AVX __m256d approximateLog10 (__m256d x) noexcept
 {
@@ -39,30 +39,23 @@ GRAVELIN_AVX __m256d approximateLog10 (__m256d x) noexcept
     m = select (halve, _mm256_mul_pd (m, _mm256_set1_pd (0.5)), m);
     exponent = _mm256_add_pd (exponent, _mm256_and_pd (halve, one));
 
-    // ln m = 2 (s + s^3 / 3 + ... + s^19 / 19) with |s| <= 0.172: the rest is below 1e-17.
+    // ln m = 2 (s + s^3 / 3 + ... + s^15 / 15) with |s| <= 0.172: the rest is below 1.2e-14.
     // The sum goes as a tree of pairs in z = s^2 (Estrin), not one long chain of steps.
     const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, one), _mm256_add_pd (m, one));
     const __m256d z = _mm256_mul_pd (s, s), z2 = _mm256_mul_pd (z, z), z4 = _mm256_mul_pd (z2, z2);
     const __m256d lowTerms = fold (linear (z, 1.0, 1.0 / 3.0), linear (z, 1.0 / 5.0, 1.0 / 7.0), z2);
     const __m256d middleTerms = fold (linear (z, 1.0 / 9.0, 1.0 / 11.0), linear (z, 1.0 / 13.0, 1.0 / 15.0), z2);
-    const __m256d sum = fold (fold (lowTerms, middleTerms, z4), linear (z, 1.0 / 17.0, 1.0 / 19.0), _mm256_mul_pd (z4, z4));
+    const __m256d sum = fold (lowTerms, middleTerms, z4);
 
-    const __m256d lnM = _mm256_mul_pd (_mm256_mul_pd (_mm256_set1_pd (2.0), s), sum);
-    return _mm256_add_pd (_mm256_mul_pd (exponent, _mm256_set1_pd (0.30102999566398120)), _mm256_mul_pd (lnM, _mm256_set1_pd (0.43429448190325182)));
+    const __m256d log10M = _mm256_mul_pd (_mm256_mul_pd (_mm256_set1_pd (2.0 * 0.43429448190325182), s), sum);
+    return _mm256_add_pd (_mm256_mul_pd (exponent, _mm256_set1_pd (0.30102999566398120)), log10M);
 }
 
-/** The estimates two pairs at a time; an odd last pair goes in both halves. */
-GRAVELIN_AVX void approximateLogs (const StereoPair* levels, StereoPair* logs, int numSamples) noexcept
+/** The estimates of samples i and i + 1, each held at the last of numSamples. */
+GRAVELIN_AVX __m256d approximateLogs (const StereoPair* levels, int i, int numSamples) noexcept
 {
-    int i = 0;
-    for (; i + 1 < numSamples; i += 2)
-    {
-        const __m256d y = approximateLog10 (wideOf (levels[i], levels[i + 1]));
-        logs[i] = _mm256_castpd256_pd128 (y);
-        logs[i + 1] = _mm256_extractf128_pd (y, 1);
-    }
-    if (i < numSamples)
-        logs[i] = _mm256_castpd256_pd128 (approximateLog10 (wideOf (levels[i], levels[i])));
+    const int last = numSamples - 1;
+    return approximateLog10 (wideOf (levels[std::min (i, last)], levels[std::min (i + 1, last)]));
 }
 
 /** Without 256-bit registers: the library's logarithm, which is closer still. */
@@ -107,20 +100,13 @@ void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
     if (numSamples <= 0)
         return;
 
-    // First the logarithms, which do not depend on each other, then the steps,
-    // which do: a long chain of both per sample would serialise the lot.
-    StereoPair logs[maxChunk];
     for (int start = 0; start < numSamples; start += maxChunk)
     {
         const int n = std::min (maxChunk, numSamples - start);
         if (wideVectors)
-            approximateLogs (wetLevels + start, logs, n);
+            flushIsNeeded() ? stepChunkWide<true> (wetLevels + start, n) : stepChunkWide<false> (wetLevels + start, n);
         else
-            exactLogs (wetLevels + start, logs, n);
-        if (flushIsNeeded())
-            stepChunk<true> (wetLevels + start, logs, n);
-        else
-            stepChunk<false> (wetLevels + start, logs, n);
+            flushIsNeeded() ? stepChunk<true> (wetLevels + start, n) : stepChunk<false> (wetLevels + start, n);
     }
 
     for (size_t c = 0; c < 2; ++c)
@@ -134,45 +120,71 @@ void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
 // step when both ends of the enclosure agree. Both levels go at once; rising
 // levels, straddled rounding boundaries and NaN take the exact step.
 // The level itself passes through one subtraction, product and sum per sample.
-template <bool flush>
-void ValueTracker::stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept
+template <bool flush, typename Select>
+void ValueTracker::Step<flush, Select>::operator() (StereoPair magnitude, StereoPair log) noexcept
 {
-    const AttackReleaseSmoother::PairKernel kernel (ballistics[0], ballistics[1]);
+    const Select pick {};
     const StereoPair floor = _mm_set1_pd (EnhancerChain::levelFloor), one = _mm_set1_pd (1.0);
 
-    // Both logarithms are within 1e-15 and all rounding of the scale below
-    // 1e-15, so the exact value lies well inside the margin.
+    // The estimate is within 6e-15 (the library's logarithm closer still),
+    // 2.5e-15 on the scale, and all its rounding below 1e-15: the exact value
+    // lies well inside the margin.
     const StereoPair scale = _mm_set1_pd (20.0 / 48.0), margin = _mm_set1_pd (1.0e-14);
 
-    StereoPair current = kernel.current;
-    for (int i = 0; i < numSamples; ++i)
+    const StereoPair current = kernel.current;
+    const StereoPair loud = _mm_cmpge_pd (magnitude, one);
+    const StereoPair offScale = _mm_or_pd (loud, _mm_cmplt_pd (magnitude, floor));
+    const StereoPair middle = _mm_add_pd (one, _mm_mul_pd (log, scale));
+    const StereoPair high = _mm_add_pd (middle, margin), low = _mm_sub_pd (middle, margin);
+
+    // Off the scale the value is 1 or 0 and rises at the attack or falls at
+    // the release; an equal one gives back the level itself either way.
+    const StereoPair target = pick (offScale, _mm_and_pd (loud, one), high);
+    const StereoPair coefficient = pick (_mm_cmpgt_pd (target, current), kernel.attack, kernel.release);
+    StereoPair next = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (target, current), coefficient));
+    StereoPair other = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (low, current), kernel.release));
+    if constexpr (flush)
     {
-        const StereoPair magnitude = wetLevels[i];
-        const StereoPair loud = _mm_cmpge_pd (magnitude, one);
-        const StereoPair offScale = _mm_or_pd (loud, _mm_cmplt_pd (magnitude, floor));
-        const StereoPair middle = _mm_add_pd (one, _mm_mul_pd (logs[i], scale));
-        const StereoPair high = _mm_add_pd (middle, margin), low = _mm_sub_pd (middle, margin);
-
-        // Off the scale the value is 1 or 0 and rises at the attack or falls at
-        // the release; an equal one gives back the level itself either way.
-        const StereoPair target = select (offScale, _mm_and_pd (loud, one), high);
-        const StereoPair coefficient = select (_mm_cmpgt_pd (target, current), kernel.attack, kernel.release);
-        StereoPair next = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (target, current), coefficient));
-        StereoPair other = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (low, current), kernel.release));
-        if constexpr (flush)
-        {
-            next = flushSubnormal (next);
-            other = flushSubnormal (other);
-        }
-
-        // The falling step is monotonic in the value: equal ends decide it.
-        const StereoPair falling = _mm_and_pd (_mm_cmplt_pd (high, current), _mm_cmpeq_pd (next, other));
-        const int lanes = _mm_movemask_pd (_mm_or_pd (offScale, falling));
-        current = lanes == 3 ? next : exactSteps (current, next, lanes, magnitude);
+        next = flushSubnormal (next);
+        other = flushSubnormal (other);
     }
 
-    ballistics[0].current = leftOf (current);
-    ballistics[1].current = rightOf (current);
+    // The falling step is monotonic in the value: equal ends decide it.
+    const StereoPair falling = _mm_and_pd (_mm_cmplt_pd (high, current), _mm_cmpeq_pd (next, other));
+    const int lanes = _mm_movemask_pd (_mm_or_pd (offScale, falling));
+    kernel.current = lanes == 3 ? next : tracker.exactSteps (current, next, lanes, magnitude);
+}
+
+template <bool flush>
+void ValueTracker::stepChunk (const StereoPair* wetLevels, int numSamples) noexcept
+{
+    // First the logarithms, which do not depend on each other, then the steps,
+    // which do: a long chain of both per sample would serialise the lot.
+    StereoPair logs[maxChunk];
+    exactLogs (wetLevels, logs, numSamples);
+    Step<flush, MaskSelect> step (*this);
+    for (int i = 0; i < numSamples; ++i)
+        step (wetLevels[i], logs[i]);
+    step.kernel.saveTo (ballistics[0], ballistics[1]);
+}
+
+// The estimates go two pairs at a time, those of the next two samples while
+// these two step: they do not wait for the steps' chain, so they fill the time
+// it leaves.
+template <bool flush>
+void ValueTracker::stepChunkWide (const StereoPair* wetLevels, int numSamples) noexcept
+{
+    Step<flush, BlendSelect> step (*this);
+    __m256d logs = approximateLogs (wetLevels, 0, numSamples);
+    for (int i = 0; i < numSamples; i += 2)
+    {
+        const __m256d nextLogs = approximateLogs (wetLevels, i + 2, numSamples);
+        step (wetLevels[i], _mm256_castpd256_pd128 (logs));
+        if (i + 1 < numSamples)
+            step (wetLevels[i + 1], _mm256_extractf128_pd (logs, 1));
+        logs = nextLogs;
+    }
+    step.kernel.saveTo (ballistics[0], ballistics[1]);
 }
 
 StereoPair ValueTracker::exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept

@@ -39,8 +39,23 @@ public:
     bool wideVectors = avxIsAvailable();
 
 private:
+    /** One meter step of both levels from their magnitudes and the logarithms
+        of those: plain data, so a loop can hold it in registers. */
+    template <bool flush, typename Select>
+    struct Step
+    {
+        explicit Step (ValueTracker& t) noexcept : tracker (t), kernel (t.ballistics[0], t.ballistics[1]) {}
+
+        void operator() (StereoPair magnitude, StereoPair log) noexcept;
+
+        ValueTracker& tracker;
+        AttackReleaseSmoother::PairKernel kernel;
+    };
+
     template <bool flush>
-    void stepChunk (const StereoPair* wetLevels, const StereoPair* logs, int numSamples) noexcept;
+    void stepChunk (const StereoPair* wetLevels, int numSamples) noexcept;
+    template <bool flush>
+    GRAVELIN_AVX_FLAT void stepChunkWide (const StereoPair* wetLevels, int numSamples) noexcept;
     StereoPair exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept;
     static double exactStep (AttackReleaseSmoother& b, double current, double magnitude) noexcept;
 
