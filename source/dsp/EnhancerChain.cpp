@@ -208,13 +208,15 @@ template <bool flush>
 void EnhancerChain::mix (StereoPair* wetLevels, int numSamples) noexcept
 {
     StereoPair gains[maxChunk];
-    const int gainMask = mixSmoother.fill (mixGain, gains, numSamples);
+    const StereoPair* gain = gains;
+    const std::ptrdiff_t gainStep = mixSmoother.fill (mixGain, gains, numSamples) & 1;
 
     for (int i = 0; i < numSamples; ++i)
     {
         // A small mix gain can take the band below the normal range; it is stored in
         // the wet delay line and the meter level, so it is flushed there.
-        wet[i] = _mm_mul_pd (wet[i], gains[i & gainMask]);
+        wet[i] = _mm_mul_pd (wet[i], *gain);
+        gain += gainStep;
         if constexpr (flush)
             wet[i] = flushSubnormal (wet[i]);
         wetLevels[i] = absolute (wet[i]);

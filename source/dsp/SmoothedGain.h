@@ -22,10 +22,17 @@ struct SmoothedGain
     /** Scales numSamples (at most maxChunk) pairs in place. */
     void process (StereoPair* pairs, int numSamples) noexcept
     {
+        // A gain that stays put is one register, not a read per sample.
         StereoPair gains[maxChunk];
-        const int mask = smoother.fill (target, gains, numSamples);
-        for (int i = 0; i < numSamples; ++i)
-            pairs[i] = _mm_mul_pd (pairs[i], gains[i & mask]);
+        if (smoother.fill (target, gains, numSamples) == 0)
+        {
+            const StereoPair gain = gains[0];
+            for (int i = 0; i < numSamples; ++i)
+                pairs[i] = _mm_mul_pd (pairs[i], gain);
+        }
+        else
+            for (int i = 0; i < numSamples; ++i)
+                pairs[i] = _mm_mul_pd (pairs[i], gains[i]);
     }
 
     double target = 1.0;
