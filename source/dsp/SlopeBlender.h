@@ -37,23 +37,47 @@ struct SlopeBlender
         settledIndex = index;
     }
 
+    /** The candidates times their weights, summed in slope order. */
+    static StereoPair weighted (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3,
+                                StereoPair w0, StereoPair w1, StereoPair w2, StereoPair w3) noexcept
+    {
+        StereoPair out = _mm_mul_pd (c0, w0);
+        out = _mm_add_pd (out, _mm_mul_pd (c1, w1));
+        out = _mm_add_pd (out, _mm_mul_pd (c2, w2));
+        return _mm_add_pd (out, _mm_mul_pd (c3, w3));
+    }
+
     /** The blend over the chunk that advance stepped the weights for, sample
         by sample from the first: a small value a loop can hold in registers. */
     struct Blend
     {
-        /** The next sample: the candidates times their weights, summed in slope order. */
+        /** The next sample. */
         StereoPair operator() (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3) noexcept
         {
-            StereoPair out = _mm_mul_pd (c0, weight[0]);
-            out = _mm_add_pd (out, _mm_mul_pd (c1, weight[maxChunk]));
-            out = _mm_add_pd (out, _mm_mul_pd (c2, weight[2 * maxChunk]));
-            out = _mm_add_pd (out, _mm_mul_pd (c3, weight[3 * maxChunk]));
+            const StereoPair out = weighted (c0, c1, c2, c3, weight[0], weight[maxChunk], weight[2 * maxChunk], weight[3 * maxChunk]);
             weight += step;
             return out;
         }
 
         const StereoPair* weight; // the first weight of the next sample; the others follow a track apart
         std::ptrdiff_t step; // 1 while the weights move, 0 while all stay put
+    };
+
+    /** A Blend whose weights stay put for the whole chunk, held in registers
+        instead of read per sample. */
+    struct HeldBlend
+    {
+        explicit HeldBlend (const Blend& b) noexcept
+            : w0 (b.weight[0]), w1 (b.weight[maxChunk]), w2 (b.weight[2 * maxChunk]), w3 (b.weight[3 * maxChunk])
+        {
+        }
+
+        StereoPair operator() (StereoPair c0, StereoPair c1, StereoPair c2, StereoPair c3) const noexcept
+        {
+            return weighted (c0, c1, c2, c3, w0, w1, w2, w3);
+        }
+
+        StereoPair w0, w1, w2, w3;
     };
 
     Blend blendForChunk() const noexcept { return { tracks, mask & 1 }; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 /** Low-pass or high-pass of 6, 12, 24 or 48 dB per octave. All four responses
     run on every sample, so a slope change crossfades instead of rebuilding state. */
@@ -38,8 +39,10 @@ struct SlopeFilter
         // Filling the pipeline, the full steps, then draining it.
         int t = std::min (depth, numSamples);
         pipeline.partialSteps (0, t, numSamples);
+        // Weights that stay put for the chunk stay in registers.
         if (wideVectors && t < numSamples)
-            t = pipeline.stepWide (t, numSamples);
+            t = pipeline.blend.step == 0 ? pipeline.template stepWide<SlopeBlender::HeldBlend> (t, numSamples)
+                                         : pipeline.template stepWide<SlopeBlender::Blend> (t, numSamples);
         pipeline.partialSteps (t, numSamples + depth, numSamples);
 
         pipeline.saveTo (*this, numSamples);
@@ -127,13 +130,14 @@ private:
         }
 
         /** The full steps from t (at least depth) to numSamples with two stages
-            per register; returns numSamples. */
+            per register, blending with Weights; returns numSamples. */
+        template <typename Weights>
         GRAVELIN_AVX int stepWide (int t, int numSamples) noexcept
         {
             // Locals the stores to the arrays cannot alias, so they stay in registers.
             Biquad::WideKernel k12 (f1, f2), k34 (f3, f4);
             FirstOrderFilter::Kernel fo = first;
-            SlopeBlender::Blend weights = blend;
+            Weights weights (blend);
             const StereoPair* const input = in;
             StereoPair* const output = pairs;
             __m256d x12a = wideOf (input[t - 1], out1[t - 1]), x34a = wideOf (out2[t - 3], out3[t - 5]);
@@ -164,7 +168,8 @@ private:
             k12.saveTo (f1, f2);
             k34.saveTo (f3, f4);
             first = fo;
-            blend = weights;
+            if constexpr (std::is_same_v<Weights, SlopeBlender::Blend>)
+                blend = weights; // a held blend's weights stay where they are
             // Not written yet: the output of sample i comes at step i + depth.
             x1 = input[t - 1];
             x2 = input[t - 2];
