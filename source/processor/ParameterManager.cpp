@@ -73,8 +73,10 @@ void ParameterManager::dispatchPendingChanges()
 {
     // Clearing a flag before the handler runs means a change announced during
     // the dispatch is either seen by this handler's re-read or by the next dispatch.
+    // A plain read first: most blocks have nothing pending, and an exchange is a
+    // full barrier each, eleven times a block.
     for (size_t i = 0; i < (size_t) numParameters; ++i)
-        if (pending[i].exchange (false) && callbackListener != nullptr)
+        if (pending[i].load (std::memory_order_relaxed) && pending[i].exchange (false) && callbackListener != nullptr)
             callbackListener->handleParameterChange (ids[i]);
 }
 
