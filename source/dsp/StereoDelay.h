@@ -48,6 +48,36 @@ public:
         followWritePosition (pairs + i, numSamples - i);
     }
 
+    /** Writes numSamples (at most maxChunk) pairs in as process does, for a
+        line whose output is not wanted this time: while the time stays put
+        that is the writes alone. */
+    void feed (const StereoPair* pairs, int numSamples) noexcept
+    {
+        if (length == 0)
+            return;
+
+        if (isGliding())
+        {
+            StereoPair discarded[maxChunk];
+            std::copy_n (pairs, numSamples, discarded);
+            process (discarded, numSamples);
+            return;
+        }
+
+        for (int i = 0; i < numSamples;)
+        {
+            const int run = std::min (numSamples - i, length - writeIndex);
+            for (int j = 0; j < run; ++j)
+            {
+                _mm_store_sd (&bufferLeft[(std::size_t) (writeIndex + j)], pairs[i + j]);
+                _mm_storeh_pd (&bufferRight[(std::size_t) (writeIndex + j)], pairs[i + j]);
+            }
+            writeIndex = writeIndex + run == length ? 0 : writeIndex + run;
+            i += run;
+        }
+        readIndex = (readIndex + numSamples) % length;
+    }
+
     double sampleRate = 44100.0;
     double targetMs = 0.0;
     double delaySamples = 0.0;

@@ -261,17 +261,14 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     // Each stage runs over a whole chunk: the chain's own order per sample, but
     // no per-sample call through every stage.
-    StereoPair pairs[maxChunk], wetLevels[maxChunk], bypassed[maxChunk];
+    StereoPair pairs[maxChunk], wetLevels[maxChunk];
     for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
     {
         const int n = std::min (maxChunk, buffer.getNumSamples() - start);
         widen (left + start, right != nullptr ? right + start : nullptr, pairs, n);
 
         if (feedBypass)
-        {
-            std::copy_n (pairs, n, bypassed);
-            bypassDelay.process (bypassed, n);
-        }
+            bypassDelay.feed (pairs, n);
 
         inputGain.process (pairs, n);
         chain.process (pairs, wetLevels, n);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -141,4 +142,40 @@ TEST (StereoDelay, DelaysBeyondTheBufferStayInside)
     const auto x = noise (1000);
     const auto out = run (delay, x);
     EXPECT_EQ (out.back(), x[x.size() - 200]);
+}
+
+// Feeding a line whose output is not wanted must leave it as processing would,
+// so that the blocks it does process later come out the same: while its time
+// stays put and while it glides, across the wrap of the buffer.
+TEST (StereoDelay, FeedingLeavesTheLineAsProcessingDoes)
+{
+    constexpr double rate = 8000.0; // a 1600-sample buffer, wrapped many times over
+    const auto x = noise (40 * maxChunk);
+    for (const int newMs : { 50, 20 })
+    {
+        StereoDelay processed = makeDelay (50, rate), fed = makeDelay (50, rate);
+        processed.setDelayMs (newMs);
+        fed.setDelayMs (newMs);
+        int mismatches = 0;
+        for (int block = 0; block < 40; ++block)
+        {
+            StereoPair a[maxChunk], b[maxChunk];
+            const int n = block % 3 == 0 ? maxChunk : 37 + block;
+            for (int i = 0; i < n; ++i)
+                a[i] = b[i] = pairOf (x[(size_t) (block * maxChunk + i)], -x[(size_t) (block * maxChunk + i)]);
+            processed.process (a, n);
+            if (block % 2 == 0)
+                fed.feed (b, n);
+            else
+            {
+                fed.process (b, n);
+                mismatches += std::memcmp (a, b, sizeof (StereoPair) * (size_t) n) != 0;
+            }
+        }
+        EXPECT_EQ (mismatches, 0) << newMs << " ms";
+        EXPECT_EQ (fed.readIndex, processed.readIndex);
+        EXPECT_EQ (fed.writeIndex, processed.writeIndex);
+        EXPECT_EQ (fed.bufferLeft, processed.bufferLeft);
+        EXPECT_EQ (fed.bufferRight, processed.bufferRight);
+    }
 }
