@@ -172,16 +172,36 @@ void dropUnusableNumbers (juce::ValueTree& tree)
     }
 }
 
-// A mono instance (no right channel) feeds the chain 0.0 on the right.
+// A mono instance (no right channel) feeds the chain 0.0 on the right. With two
+// channels the conversions go two pairs at a time: each lane is the same exact
+// conversion either way.
 void widen (const float* left, const float* right, StereoPair* pairs, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    if (right != nullptr)
+        for (; i + 1 < numSamples; i += 2)
+        {
+            const __m128 l = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (left + i)));
+            const __m128 r = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (right + i)));
+            const __m128 both = _mm_unpacklo_ps (l, r); // l0 r0 l1 r1
+            pairs[i] = _mm_cvtps_pd (both);
+            pairs[i + 1] = _mm_cvtps_pd (_mm_movehl_ps (both, both));
+        }
+    for (; i < numSamples; ++i)
         pairs[i] = pairOf (left[i], right != nullptr ? right[i] : 0.0);
 }
 
 void narrow (const StereoPair* pairs, float* left, float* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    if (right != nullptr)
+        for (; i + 1 < numSamples; i += 2)
+        {
+            const __m128 both = _mm_unpacklo_ps (_mm_cvtpd_ps (pairs[i]), _mm_cvtpd_ps (pairs[i + 1])); // l0 l1 r0 r1
+            _mm_storel_pi (reinterpret_cast<__m64*> (left + i), both);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (right + i), both);
+        }
+    for (; i < numSamples; ++i)
     {
         left[i] = static_cast<float> (leftOf (pairs[i]));
         if (right != nullptr)
