@@ -6,12 +6,18 @@
     #include <intrin.h>
     #define GRAVELIN_AVX
     #define GRAVELIN_AVX_FLAT
+    #define GRAVELIN_FMA
+    #define GRAVELIN_FMA_FLAT
 #else
     /** Marks the few functions that use 256-bit registers; they run only
         where avxIsAvailable says so. */
     #define GRAVELIN_AVX __attribute__ ((target ("avx")))
     /** An AVX function with everything it calls compiled into it. */
     #define GRAVELIN_AVX_FLAT __attribute__ ((target ("avx"), flatten))
+    /** AVX with fused multiply-add, for functions that run only where
+        fmaIsAvailable says so. */
+    #define GRAVELIN_FMA __attribute__ ((target ("avx,fma")))
+    #define GRAVELIN_FMA_FLAT __attribute__ ((target ("avx,fma"), flatten))
 #endif
 
 /** A stereo sample pair in one SSE2 register, left in the low lane. SSE2
@@ -60,6 +66,18 @@ inline bool avxIsAvailable() noexcept
     return savedBySystem && (_xgetbv (0) & 6) == 6;
 #else
     return __builtin_cpu_supports ("avx");
+#endif
+}
+
+/** Whether the processor has fused multiply-add as well as AVX. */
+inline bool fmaIsAvailable() noexcept
+{
+#if defined(_MSC_VER) && ! defined(__clang__)
+    int info[4];
+    __cpuid (info, 1);
+    return avxIsAvailable() && (info[2] & (1 << 12)) != 0;
+#else
+    return avxIsAvailable() && __builtin_cpu_supports ("fma");
 #endif
 }
 

@@ -7,24 +7,24 @@
 
 namespace
 {
-GRAVELIN_AVX __m256d select (__m256d mask, __m256d a, __m256d b) noexcept
+GRAVELIN_FMA __m256d select (__m256d mask, __m256d a, __m256d b) noexcept
 {
     return _mm256_or_pd (_mm256_and_pd (mask, a), _mm256_andnot_pd (mask, b));
 }
 
-GRAVELIN_AVX __m256d linear (__m256d z, double c0, double c1) noexcept
+GRAVELIN_FMA __m256d linear (__m256d z, double c0, double c1) noexcept
 {
-    return _mm256_add_pd (_mm256_set1_pd (c0), _mm256_mul_pd (_mm256_set1_pd (c1), z));
+    return _mm256_fmadd_pd (_mm256_set1_pd (c1), z, _mm256_set1_pd (c0));
 }
 
-GRAVELIN_AVX __m256d fold (__m256d low, __m256d high, __m256d power) noexcept
+GRAVELIN_FMA __m256d fold (__m256d low, __m256d high, __m256d power) noexcept
 {
-    return _mm256_add_pd (low, _mm256_mul_pd (high, power));
+    return _mm256_fmadd_pd (high, power, low);
 }
 
 /** log10 of four positive normal numbers (two pairs) to within 6e-15, from an
     atanh series on the mantissa; good only for bracketing the exact one. */
-GRAVELIN_AVX __m256d approximateLog10 (__m256d x) noexcept
+GRAVELIN_FMA __m256d approximateLog10 (__m256d x) noexcept
 {
     const __m256d one = _mm256_set1_pd (1.0);
     const __m128i low = _mm_castpd_si128 (_mm256_castpd256_pd128 (x));
@@ -52,13 +52,14 @@ GRAVELIN_AVX __m256d approximateLog10 (__m256d x) noexcept
 }
 
 /** The estimates of samples i and i + 1, each held at the last of numSamples. */
-GRAVELIN_AVX __m256d approximateLogs (const StereoPair* levels, int i, int numSamples) noexcept
+GRAVELIN_FMA __m256d approximateLogs (const StereoPair* levels, int i, int numSamples) noexcept
 {
     const int last = numSamples - 1;
     return approximateLog10 (wideOf (levels[std::min (i, last)], levels[std::min (i + 1, last)]));
 }
 
-/** Without 256-bit registers: the library's logarithm, which is closer still. */
+/** Without 256-bit registers and fused multiply-add: the library's logarithm,
+    which is closer still. */
 void exactLogs (const StereoPair* levels, StereoPair* logs, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)

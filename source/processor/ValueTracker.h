@@ -35,8 +35,9 @@ public:
     std::array<AttackReleaseSmoother, 2> ballistics;
 
     /** Estimate the logarithms four at a time where the processor has 256-bit
-        registers; public so the tests can take the other path too. */
-    bool wideVectors = avxIsAvailable();
+        registers and fused multiply-add; public so the tests can take the
+        other path too. */
+    bool wideVectors = fmaIsAvailable();
 
 private:
     /** One meter step of both levels from their magnitudes and the logarithms
@@ -55,7 +56,7 @@ private:
     template <bool flush>
     void stepChunk (const StereoPair* wetLevels, int numSamples) noexcept;
     template <bool flush>
-    GRAVELIN_AVX_FLAT void stepChunkWide (const StereoPair* wetLevels, int numSamples) noexcept;
+    GRAVELIN_FMA_FLAT void stepChunkWide (const StereoPair* wetLevels, int numSamples) noexcept;
     StereoPair exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept;
     static double exactStep (AttackReleaseSmoother& b, double current, double magnitude) noexcept;
 

@@ -66,7 +66,7 @@ TEST (ValueTracker, BlockStepsLandOnThePlainStep)
         const unsigned int savedMode = _mm_getcsr();
         _mm_setcsr (denormalsAreZero ? savedMode | 0x8040 : savedMode);
         ValueTracker tracker;
-        tracker.wideVectors = wideVectors && avxIsAvailable();
+        tracker.wideVectors = wideVectors && fmaIsAvailable();
         tracker.prepare (sampleRate);
         int mismatches = 0;
         for (int trial = 0; trial < 40000; ++trial)
