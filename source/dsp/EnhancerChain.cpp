@@ -183,12 +183,11 @@ void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples) noexc
 {
     // A NaN flag compares unequal to 0, so it counts as on.
     StereoPair links[maxChunk], dryWeights[maxChunk];
-    const int linkMask = linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
-    const int dryMask = dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
+    const std::ptrdiff_t linkStep = linkSmoother.fill (link != 0.0 ? 1.0 : 0.0, links, numSamples);
+    const std::ptrdiff_t dryStep = dryLevelSmoother.fill (solo != 0.0 ? 0.0 : 1.0, dryWeights, numSamples);
 
-    LinkAndDrive<flush, Select> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkMask & 1, _mm_set1_pd (driveAmount) };
+    LinkAndDrive<flush, Select> stage { AttackReleaseSmoother::PairKernel (driveStage[0], driveStage[1]), links, linkStep, _mm_set1_pd (driveAmount) };
     const StereoPair* dryWeight = dryWeights;
-    const std::ptrdiff_t dryStep = dryMask & 1;
     for (int i = 0; i < numSamples; ++i)
     {
         wet[i] = stage (wet[i]);
@@ -209,7 +208,7 @@ void EnhancerChain::mix (StereoPair* wetLevels, int numSamples) noexcept
 {
     StereoPair gains[maxChunk];
     const StereoPair* gain = gains;
-    const std::ptrdiff_t gainStep = mixSmoother.fill (mixGain, gains, numSamples) & 1;
+    const std::ptrdiff_t gainStep = mixSmoother.fill (mixGain, gains, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -23,17 +23,17 @@ struct SlopeBlender
         if (settled && index == settledIndex)
             return;
 
-        int masks[4];
+        std::ptrdiff_t steps[4];
         for (int k = 0; k < 4; ++k)
-            masks[k] = weights[(size_t) k].fill (index == k ? 1.0 : 0.0, track (k), numSamples);
+            steps[k] = weights[(size_t) k].fill (index == k ? 1.0 : 0.0, track (k), numSamples);
 
-        // One mask for all four: while any weight moves, all get a value per sample.
-        mask = masks[0] | masks[1] | masks[2] | masks[3];
+        // One step for all four: while any weight moves, all get a value per sample.
+        step = steps[0] | steps[1] | steps[2] | steps[3];
         for (int k = 0; k < 4; ++k)
-            if (masks[k] != mask)
+            if (steps[k] != step)
                 std::fill (track (k) + 1, track (k) + numSamples, *track (k));
 
-        settled = mask == 0;
+        settled = step == 0;
         settledIndex = index;
     }
 
@@ -80,13 +80,13 @@ struct SlopeBlender
         StereoPair w0, w1, w2, w3;
     };
 
-    Blend blendForChunk() const noexcept { return { tracks, mask & 1 }; }
+    Blend blendForChunk() const noexcept { return { tracks, step }; }
 
     /** 0..3 select a response; any other index fades all of them out. */
     int index = 0;
     std::array<Smoother, 4> weights;
     StereoPair tracks[4 * maxChunk]; // one track of maxChunk per weight, in slope order
-    int mask = 0; // sample i of weight k is track (k)[i & mask]
+    std::ptrdiff_t step = 0; // sample i of weight k is track (k)[i * step]
 
 private:
     StereoPair* track (int k) noexcept { return tracks + k * maxChunk; }

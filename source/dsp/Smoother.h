@@ -4,6 +4,7 @@
 #include "StereoPair.h"
 
 #include <algorithm>
+#include <cstddef>
 
 /** One-pole smoother: each step covers a fixed fraction of the distance to the
     target, so that after timeMs only exp (logConstant) of a step is left. */
@@ -38,9 +39,9 @@ public:
         settled smoother repeats the target; one whose step no longer moves it
         (a glide can stall a few units in the last place short of its target)
         repeats its current value, as every further step would. Returns the
-        mask that reads them: sample i is values[i & mask]. A smoother that
-        stays put for the whole run writes values[0] alone, with mask 0. */
-    int fill (double target, StereoPair* values, int numSamples) noexcept
+        step that reads them: sample i is values[i * step]. A smoother that
+        stays put for the whole run writes values[0] alone, with step 0. */
+    std::ptrdiff_t fill (double target, StereoPair* values, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
         {
@@ -58,7 +59,7 @@ public:
             if (current == before)
                 return repeatFrom (i, values, numSamples);
         }
-        return -1;
+        return 1;
     }
 
     double sampleRate = 44100.0;
@@ -69,11 +70,11 @@ public:
 
 private:
     // values[i] holds the value from sample i on.
-    static int repeatFrom (int i, StereoPair* values, int numSamples) noexcept
+    static std::ptrdiff_t repeatFrom (int i, StereoPair* values, int numSamples) noexcept
     {
         if (i == 0)
             return 0;
         std::fill (values + i + 1, values + numSamples, values[i]);
-        return -1;
+        return 1;
     }
 };
