@@ -32,6 +32,13 @@ public:
         right = rightOf (pair);
     }
 
+    /** Silences the history; the time and the positions stay. */
+    void clear() noexcept
+    {
+        std::fill (bufferLeft.begin(), bufferLeft.end(), 0.0);
+        std::fill (bufferRight.begin(), bufferRight.end(), 0.0);
+    }
+
     /** Processes numSamples pairs in place. */
     void process (StereoPair* pairs, int numSamples) noexcept
     {

@@ -277,7 +277,7 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     float* left = buffer.getWritePointer (0);
     float* right = rightChannelOf (buffer);
-    const bool feedBypass = chain.getLatencySamples() > 0;
+    const bool feedBypass = useBypassLine();
 
     // Each stage runs over a whole chunk: the chain's own order per sample, but
     // no per-sample call through every stage.
@@ -305,7 +305,7 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     juce::ScopedNoDenormals noDenormals;
     parameterManager.dispatchPendingChanges();
 
-    if (buffer.getNumChannels() == 0 || chain.getLatencySamples() == 0)
+    if (buffer.getNumChannels() == 0 || ! useBypassLine())
         return;
 
     float* left = buffer.getWritePointer (0);
@@ -319,6 +319,18 @@ void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
         bypassDelay.process (pairs, n);
         narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
+}
+
+// The bypass line hears the input only while there is latency to match. Needed
+// again, it holds audio from before the gap, which must not play: it starts
+// again from silence, as after prepare.
+bool Template01AudioProcessor::useBypassLine() noexcept
+{
+    const bool needed = chain.getLatencySamples() > 0;
+    if (needed && ! bypassLineIsCurrent)
+        bypassDelay.clear();
+    bypassLineIsCurrent = needed;
+    return needed;
 }
 
 // Channel 1 is the right channel only for a stereo-in, stereo-out instance.

@@ -51,6 +51,9 @@ private:
     void timerCallback() override;
     void reportLatency();
     float* rightChannelOf (juce::AudioBuffer<float>& buffer) const;
+    /** Whether this block feeds the bypass line; silences it first when it is
+        needed again after blocks it did not hear. */
+    bool useBypassLine() noexcept;
     void registerParameters();
 
     EnhancerChain chain;
@@ -65,6 +68,7 @@ private:
     // host from the message thread: the wrappers' notification allocates and locks.
     std::atomic<int> pendingLatency { 0 };
     StereoDelay bypassDelay;
+    bool bypassLineIsCurrent = false; // it heard every block since it was last silenced
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Template01AudioProcessor)
 };

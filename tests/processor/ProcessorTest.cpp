@@ -138,6 +138,28 @@ TEST_F (Processor, BypassStaysInTimeWithTheReportedLatency)
     }
 }
 
+// The bypass line hears the input only while the position stage is on. When
+// the stage comes back, bypassed or not in between, the line must not play
+// what it held from before.
+TEST_F (Processor, BypassPlaysNothingFromBeforeThePositionStageWasOff)
+{
+    const auto tone = sine (60.0, 44100.0, 8192);
+    const std::vector<float> silence (8192, 0.0f);
+    for (const bool bypassedWhileOff : { false, true })
+    {
+        SCOPED_TRACE (bypassedWhileOff);
+        set ("POSITION_ACTIVE_ID", 1.0f);
+        prepare();
+        process ({ tone, tone });
+        set ("POSITION_ACTIVE_ID", 0.0f);
+        process ({ silence, silence }, 512, bypassedWhileOff);
+        set ("POSITION_ACTIVE_ID", 1.0f);
+        const auto out = process ({ silence, silence }, 512, true);
+        for (size_t i = 0; i < out[0].size(); ++i)
+            ASSERT_EQ (out[0][i], 0.0f) << i;
+    }
+}
+
 TEST_F (Processor, ProcessingBeforePrepareIsHarmless)
 {
     set ("POSITION_ACTIVE_ID", 1.0f);

@@ -45,7 +45,7 @@ struct Callback
     void process (float* left, float* right, int numSamples)
     {
         ScopedFlushToZero ftz;
-        const bool feedBypass = chain.latency() > 0;
+        const bool feedBypass = useBypassLine();
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -76,7 +76,7 @@ struct Callback
     void processBypassed (float* left, float* right, int numSamples)
     {
         ScopedFlushToZero ftz;
-        if (chain.latency() == 0)
+        if (! useBypassLine())
             return;
 
         for (int i = 0; i < numSamples; ++i)
@@ -89,6 +89,16 @@ struct Callback
         }
     }
 
+    // Silenced when needed again after blocks it did not hear.
+    bool useBypassLine()
+    {
+        const bool needed = chain.latency() > 0;
+        if (needed && ! bypassLineIsCurrent)
+            std::fill (bypassDelay.buffer.begin(), bypassDelay.buffer.end(), 0.0);
+        bypassLineIsCurrent = needed;
+        return needed;
+    }
+
     float level (int channel) const { return (float) meter[(size_t) channel].current; }
 
     Chain chain;
@@ -96,5 +106,6 @@ struct Callback
     Smoother inputGain { 1, 20.0, 1.0 }, outputGain { 1, 20.0, 1.0 };
     std::array<AttackRelease, 2> meter { { { 0.0, 5000.0 }, { 0.0, 5000.0 } } };
     Delay bypassDelay;
+    bool bypassLineIsCurrent = false;
 };
 } // namespace reference
