@@ -68,11 +68,13 @@ public:
     };
 
     /** Two stages' kernels in one register each: the first stage in the lower
-        half. The same arithmetic per lane as Kernel. */
+        half. The same arithmetic per lane as Kernel, for stages whose b2 has the
+        bits of b0 (a symmetric numerator, as Filter's are): b2 x2 is then the
+        b0 x of two steps before, so each input is multiplied once instead of twice. */
     struct WideKernel
     {
         GRAVELIN_AVX WideKernel (const Kernel& a, const Kernel& b) noexcept
-            : b0 (wideOf (a.b0, b.b0)), b1 (wideOf (a.b1, b.b1)), b2 (wideOf (a.b2, b.b2)),
+            : b0 (wideOf (a.b0, b.b0)), b1 (wideOf (a.b1, b.b1)),
               a1 (wideOf (a.a1, b.a1)), a2 (wideOf (a.a2, b.a2)), y1 (wideOf (a.y1, b.y1)), y2 (wideOf (a.y2, b.y2))
         {
         }
@@ -85,26 +87,33 @@ public:
             b.y2 = _mm256_extractf128_pd (y2, 1);
         }
 
-        /** b2 x2 of the next step, formed while this step still holds its x1. */
-        GRAVELIN_AVX __m256d nextInputTerm (__m256d x1) const noexcept { return _mm256_mul_pd (b2, x1); }
-
-        /** Kernel::step with b2 x2 formed by the step before, so the loop keeps
-            one input from step to step instead of two. */
-        template <bool flush>
-        GRAVELIN_AVX __m256d step (__m256d x, __m256d x1, __m256d b2x2) noexcept
+        /** Takes in the two inputs before the first step's. */
+        GRAVELIN_AVX void startAfter (__m256d x1, __m256d x2) noexcept
         {
-            __m256d y = _mm256_add_pd (_mm256_mul_pd (b1, x1), _mm256_mul_pd (b0, x));
-            y = _mm256_add_pd (y, b2x2);
+            p1 = _mm256_mul_pd (b0, x1);
+            p2 = _mm256_mul_pd (b0, x2);
+        }
+
+        /** Kernel::step, given this step's input and the one before. */
+        template <bool flush>
+        GRAVELIN_AVX __m256d step (__m256d x, __m256d x1) noexcept
+        {
+            const __m256d p = _mm256_mul_pd (b0, x);
+            __m256d y = _mm256_add_pd (_mm256_mul_pd (b1, x1), p);
+            y = _mm256_add_pd (y, p2);
             y = _mm256_sub_pd (y, _mm256_mul_pd (a1, y1));
             y = _mm256_sub_pd (y, _mm256_mul_pd (a2, y2));
             if constexpr (flush)
                 y = flushSubnormal (y);
             y2 = y1;
             y1 = y;
+            p2 = p1;
+            p1 = p;
             return y;
         }
 
-        __m256d b0, b1, b2, a1, a2, y1, y2;
+        __m256d b0, b1, a1, a2, y1, y2;
+        __m256d p1, p2; // b0 times the last input and the one before
     };
 
     /** The last input pair and the one before it. */

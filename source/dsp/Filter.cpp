@@ -18,13 +18,11 @@ void Filter::updateCoefficients()
     {
         b0 = (1.0 - cosW0) / 2.0;
         b1 = 1.0 - cosW0;
-        b2 = (1.0 - cosW0) / 2.0;
     }
     else
     {
         b0 = (1.0 + cosW0) / 2.0;
         b1 = -(1.0 + cosW0);
-        b2 = (1.0 + cosW0) / 2.0;
     }
 
     const double a0 = 1.0 + alpha;
@@ -33,7 +31,7 @@ void Filter::updateCoefficients()
 
     b0 = b0 / a0;
     b1 = b1 / a0;
-    b2 = b2 / a0;
+    b2 = b0; // the symmetric numerator the wide kernel relies on
     a1 = a1 / a0;
     a2 = a2 / a0;
 }

@@ -141,8 +141,8 @@ private:
             const StereoPair* const input = in;
             StereoPair* const output = pairs;
             __m256d x12a = wideOf (input[t - 1], out1[t - 1]), x34a = wideOf (out2[t - 3], out3[t - 5]);
-            __m256d q12 = k12.nextInputTerm (wideOf (input[t - 2], out1[t - 2]));
-            __m256d q34 = k34.nextInputTerm (wideOf (out2[t - 4], out3[t - 6]));
+            k12.startAfter (x12a, wideOf (input[t - 2], out1[t - 2]));
+            k34.startAfter (x34a, wideOf (out2[t - 4], out3[t - 6]));
 
             for (; t < numSamples; ++t)
             {
@@ -152,10 +152,8 @@ private:
                 c0[t] = fo.template step<flush> (x);
                 const __m256d x12 = wideOf (x, _mm256_castpd256_pd128 (k12.y2));
                 const __m256d x34 = _mm256_permute2f128_pd (k12.y2, k34.y2, 0x21);
-                const __m256d y12 = k12.template step<flush> (x12, x12a, q12);
-                const __m256d y34 = k34.template step<flush> (x34, x34a, q34);
-                q12 = k12.nextInputTerm (x12a);
-                q34 = k34.nextInputTerm (x34a);
+                const __m256d y12 = k12.template step<flush> (x12, x12a);
+                const __m256d y34 = k34.template step<flush> (x34, x34a);
                 x12a = x12;
                 x34a = x34;
 
