@@ -79,14 +79,6 @@ public:
         {
         }
 
-        GRAVELIN_AVX void saveTo (Kernel& a, Kernel& b) const noexcept
-        {
-            a.y1 = _mm256_castpd256_pd128 (y1);
-            a.y2 = _mm256_castpd256_pd128 (y2);
-            b.y1 = _mm256_extractf128_pd (y1, 1);
-            b.y2 = _mm256_extractf128_pd (y2, 1);
-        }
-
         /** Takes in the two inputs before the first step's. */
         GRAVELIN_AVX void startAfter (__m256d x1, __m256d x2) noexcept
         {

@@ -58,7 +58,7 @@ struct SlopeFilter
     FirstOrderFilter firstOrder;
     SlopeBlender blender;
 
-    /** Run f1 with f2 and f3 with f4 in 256-bit registers where the processor
+    /** Run f1 with f3 and f2 with f4 in 256-bit registers where the processor
         has them (the same arithmetic per lane, so the same bits). */
     bool wideVectors = avxIsAvailable();
 
@@ -135,36 +135,45 @@ private:
         GRAVELIN_AVX int stepWide (int t, int numSamples) noexcept
         {
             // Locals the stores to the arrays cannot alias, so they stay in registers.
-            Biquad::WideKernel k12 (f1, f2), k34 (f3, f4);
+            Biquad::WideKernel k13 (f1, f3), k24 (f2, f4);
             FirstOrderFilter::Kernel fo = first;
             Weights weights (blend);
             const StereoPair* const input = in;
             StereoPair* const output = pairs;
-            __m256d x12a = wideOf (input[t - 1], out1[t - 1]), x34a = wideOf (out2[t - 3], out3[t - 5]);
-            k12.startAfter (x12a, wideOf (input[t - 2], out1[t - 2]));
-            k34.startAfter (x34a, wideOf (out2[t - 4], out3[t - 6]));
+            __m256d x13a = wideOf (input[t - 1], out2[t - 3]), x24a = wideOf (out1[t - 1], out3[t - 5]);
+            k13.startAfter (x13a, wideOf (input[t - 2], out2[t - 4]));
+            k24.startAfter (x24a, wideOf (out1[t - 2], out3[t - 6]));
 
             for (; t < numSamples; ++t)
             {
-                // k12.y2 holds f1's output of sample t - 2 and f2's of t - 4,
-                // k34.y2 f3's of t - 6: the inputs of this step.
+                // k13.y2 holds f1's output of sample t - 2 and f3's of t - 6,
+                // k24.y2 f2's of t - 4: the inputs of this step, each but f2's
+                // in the half of the stage it feeds.
                 const StereoPair x = input[t];
                 c0[t] = fo.template step<flush> (x);
-                const __m256d x12 = wideOf (x, _mm256_castpd256_pd128 (k12.y2));
-                const __m256d x34 = _mm256_permute2f128_pd (k12.y2, k34.y2, 0x21);
-                const __m256d y12 = k12.template step<flush> (x12, x12a);
-                const __m256d y34 = k34.template step<flush> (x34, x34a);
-                x12a = x12;
-                x34a = x34;
+                const __m256d x13 = wideOf (x, _mm256_castpd256_pd128 (k24.y2));
+                const __m256d x24 = k13.y2;
+                const __m256d y13 = k13.template step<flush> (x13, x13a);
+                const __m256d y24 = k24.template step<flush> (x24, x24a);
+                x13a = x13;
+                x24a = x24;
 
-                out1[t + 2] = _mm256_castpd256_pd128 (y12);
-                out2[t] = _mm256_extractf128_pd (y12, 1);
-                out3[t - 2] = _mm256_castpd256_pd128 (y34);
-                output[t - 6] = weights (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y34, 1));
+                out1[t + 2] = _mm256_castpd256_pd128 (y13);
+                out3[t - 2] = _mm256_extractf128_pd (y13, 1);
+                out2[t] = _mm256_castpd256_pd128 (y24);
+                output[t - 6] = weights (c0[t - 6], out1[t - 4], out2[t - 4], _mm256_extractf128_pd (y24, 1));
             }
 
-            k12.saveTo (f1, f2);
-            k34.saveTo (f3, f4);
+            // The first three stages' last outputs are in the arrays: reading them
+            // there leaves the loop none of their halves to keep.
+            f1.y1 = out1[t + 1];
+            f1.y2 = out1[t];
+            f2.y1 = out2[t - 1];
+            f2.y2 = out2[t - 2];
+            f3.y1 = out3[t - 3];
+            f3.y2 = out3[t - 4];
+            f4.y1 = _mm256_extractf128_pd (k24.y1, 1);
+            f4.y2 = _mm256_extractf128_pd (k24.y2, 1);
             first = fo;
             if constexpr (std::is_same_v<Weights, SlopeBlender::Blend>)
                 blend = weights; // a held blend's weights stay where they are
