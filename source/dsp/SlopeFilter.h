@@ -34,17 +34,11 @@ struct SlopeFilter
     void process (const StereoPair* input, StereoPair* pairs, int numSamples) noexcept
     {
         blender.advance (numSamples);
+        if (wideVectors && numSamples > depth)
+            return processWide<flush> (input, pairs, numSamples);
+
         Pipeline<flush> pipeline (*this, input, pairs);
-
-        // Filling the pipeline, the full steps, then draining it.
-        int t = std::min (depth, numSamples);
-        pipeline.partialSteps (0, t, numSamples);
-        // Weights that stay put for the chunk stay in registers.
-        if (wideVectors && t < numSamples)
-            t = pipeline.blend.step == 0 ? pipeline.template stepWide<SlopeBlender::HeldBlend> (t, numSamples)
-                                         : pipeline.template stepWide<SlopeBlender::Blend> (t, numSamples);
-        pipeline.partialSteps (t, numSamples + depth, numSamples);
-
+        pipeline.partialSteps (0, numSamples + depth, numSamples);
         pipeline.saveTo (*this, numSamples);
     }
 
@@ -63,6 +57,24 @@ struct SlopeFilter
     bool wideVectors = avxIsAvailable();
 
 private:
+    /** process where the processor has 256-bit registers and the chunk has
+        full steps: filling the pipeline, the full steps, then draining it. */
+    template <bool flush>
+    GRAVELIN_AVX_FLAT void processWide (const StereoPair* input, StereoPair* pairs, int numSamples) noexcept
+    {
+        Pipeline<flush> pipeline (*this, input, pairs);
+        // Steps of known stages, so partialSteps folds each one's checks: in a
+        // chunk longer than the fill, every sample the fill reaches lies in it.
+        pipeline.partialSteps (0, depth, depth + 1);
+        // Weights that stay put for the chunk stay in registers.
+        if (pipeline.blend.step == 0)
+            pipeline.template stepWide<SlopeBlender::HeldBlend> (depth, numSamples);
+        else
+            pipeline.template stepWide<SlopeBlender::Blend> (depth, numSamples);
+        pipeline.partialSteps (numSamples, numSamples + depth, numSamples);
+        pipeline.saveTo (*this, numSamples);
+    }
+
     // Stage k of the cascade works on sample t - 2k: the feedback loops of the
     // five filters run side by side instead of each waiting for the one before
     // it, and a stage's input was made two steps earlier, so two stages can share
@@ -101,6 +113,8 @@ private:
             StereoPair last = x1, before = x2;
             auto inRange = [numSamples] (int i) { return i >= 0 && i < numSamples; };
 
+            // Unrolled, the steps of the fill and of the drain each know their stages.
+#pragma GCC unroll 6
             for (int t = begin; t < end; ++t)
             {
                 if (t < numSamples)
@@ -130,9 +144,9 @@ private:
         }
 
         /** The full steps from t (at least depth) to numSamples with two stages
-            per register, blending with Weights; returns numSamples. */
+            per register, blending with Weights. */
         template <typename Weights>
-        GRAVELIN_AVX int stepWide (int t, int numSamples) noexcept
+        GRAVELIN_AVX void stepWide (int t, int numSamples) noexcept
         {
             // Locals the stores to the arrays cannot alias, so they stay in registers.
             Biquad::WideKernel k13 (f1, f3), k24 (f2, f4);
@@ -180,7 +194,6 @@ private:
             // Not written yet: the output of sample i comes at step i + depth.
             x1 = input[t - 1];
             x2 = input[t - 2];
-            return t;
         }
 
         void saveTo (SlopeFilter& f, int numSamples) const noexcept
