@@ -19,7 +19,11 @@ struct SmoothedGain
         right = right * g;
     }
 
-    /** Scales numSamples (at most maxChunk) pairs in place. */
+    /** Scales numSamples (at most maxChunk) pairs in place. The pairs must
+        hold no signalling NaN nor, with denormals-are-zero on, a subnormal (as
+        none of the callback's do: it widens floats, and its stages' results
+        are normal or zero): a gain of exactly 1 then leaves every value as
+        it is, so a unity gain that stays put is skipped. */
     void process (StereoPair* pairs, int numSamples) noexcept
     {
         // A gain that stays put is one register, not a read per sample.
@@ -27,6 +31,8 @@ struct SmoothedGain
         if (smoother.fill (target, gains, numSamples) == 0)
         {
             const StereoPair gain = gains[0];
+            if (leftOf (gain) == 1.0)
+                return;
             for (int i = 0; i < numSamples; ++i)
                 pairs[i] = _mm_mul_pd (pairs[i], gain);
         }
