@@ -161,19 +161,34 @@ void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int 
         driveAndDryWeights<flush, MaskSelect> (pairs, numSamples);
     harmonicHighPass.process<flush> (wet, numSamples);
     toneLowPass.process<flush> (wet, numSamples);
-    mix<flush> (wetLevels, numSamples);
-
     dryDelay.process (pairs, numSamples);
-    wetDelay.process (wet, numSamples);
-
-    // Small weights (mix, the fading dry path) can push products below the
-    // normal range; flushing here keeps them out of the host's next stage.
-    for (int i = 0; i < numSamples; ++i)
+    if (wetDelay.isDirect (numSamples))
     {
-        pairs[i] = _mm_add_pd (pairs[i], wet[i]);
-        if constexpr (flush)
-            pairs[i] = flushSubnormal (pairs[i]);
+        // The wet delay and the sum in the same pass as the mix; captured by
+        // value, the run is the loop's own and stays in registers.
+        mix<flush> (wetLevels, numSamples, [pairs, delayed = wetDelay.directRun()] (int i, StereoPair band) mutable {
+            pairs[i] = sum<flush> (pairs[i], delayed (band));
+        });
+        wetDelay.skipDirectRun (numSamples);
     }
+    else
+    {
+        mix<flush> (wetLevels, numSamples, [this] (int i, StereoPair band) { wet[i] = band; });
+        wetDelay.process (wet, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            pairs[i] = sum<flush> (pairs[i], wet[i]);
+    }
+}
+
+// Small weights (mix, the fading dry path) can push products below the
+// normal range; flushing here keeps them out of the host's next stage.
+template <bool flush>
+StereoPair EnhancerChain::sum (StereoPair dry, StereoPair wetPair) noexcept
+{
+    const StereoPair out = _mm_add_pd (dry, wetPair);
+    if constexpr (flush)
+        return flushSubnormal (out);
+    return out;
 }
 
 // The drive's slew is one long chain from sample to sample; the dry weights,
@@ -203,8 +218,8 @@ void EnhancerChain::driveAndDryWeightsWide (StereoPair* pairs, int numSamples) n
     driveAndDryWeights<flush, BlendSelect> (pairs, numSamples);
 }
 
-template <bool flush>
-void EnhancerChain::mix (StereoPair* wetLevels, int numSamples) noexcept
+template <bool flush, typename Finish>
+void EnhancerChain::mix (StereoPair* wetLevels, int numSamples, Finish finish) noexcept
 {
     StereoPair gains[maxChunk];
     const StereoPair* gain = gains;
@@ -214,10 +229,11 @@ void EnhancerChain::mix (StereoPair* wetLevels, int numSamples) noexcept
     {
         // A small mix gain can take the band below the normal range; it is stored in
         // the wet delay line and the meter level, so it is flushed there.
-        wet[i] = _mm_mul_pd (wet[i], *gain);
+        StereoPair band = _mm_mul_pd (wet[i], *gain);
         gain += gainStep;
         if constexpr (flush)
-            wet[i] = flushSubnormal (wet[i]);
-        wetLevels[i] = absolute (wet[i]);
+            band = flushSubnormal (band);
+        wetLevels[i] = absolute (band);
+        finish (i, band);
     }
 }

@@ -116,8 +116,11 @@ private:
         std::ptrdiff_t linkStep; // 1 while the weight moves, 0 while it stays put
         StereoPair amount;
     };
+    /** The band times the mix gain, and its levels; finish (i, band) takes each. */
+    template <bool flush, typename Finish>
+    void mix (StereoPair* wetLevels, int numSamples, Finish finish) noexcept;
     template <bool flush>
-    void mix (StereoPair* wetLevels, int numSamples) noexcept;
+    static StereoPair sum (StereoPair dry, StereoPair wetPair) noexcept;
 
     StereoPair wet[maxChunk];
 };

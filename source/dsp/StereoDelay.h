@@ -55,6 +55,50 @@ public:
         followWritePosition (pairs + i, numSamples - i);
     }
 
+    /** process over a run in which the read and write positions are alike:
+        each input is written and read back in the same step. */
+    struct DirectRun
+    {
+        DirectRun (double* writeLeft, double* writeRight, StereoPair fraction, StereoPair rest) noexcept
+            : left (writeLeft), right (writeRight), f (fraction), g (rest), b (pairOf (left[-1], right[-1]))
+        {
+        }
+
+        /** The output for the next input. */
+        StereoPair operator() (StereoPair a) noexcept
+        {
+            _mm_store_sd (left++, a);
+            _mm_storeh_pd (right++, a);
+            const StereoPair out = _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
+            b = a; // then the input just written
+            return out;
+        }
+
+        double* left;
+        double* right;
+        StereoPair f, g, b;
+    };
+
+    /** Whether the next numSamples pairs are one such run (the time settled at
+        no delay, and no position wrapping in it); then directRun and
+        skipDirectRun may stand for process, with a stage around each step. */
+    bool isDirect (int numSamples) const noexcept
+    {
+        return length != 0 && ! isGliding() && readIndex == writeIndex && readIndex != 0 && length - writeIndex >= numSamples;
+    }
+
+    DirectRun directRun() noexcept
+    {
+        return { bufferLeft.data() + writeIndex, bufferRight.data() + writeIndex, _mm_set1_pd (fraction), _mm_set1_pd (1.0 - fraction) };
+    }
+
+    /** Moves both positions past a run that directRun took. */
+    void skipDirectRun (int numSamples) noexcept
+    {
+        writeIndex = writeIndex + numSamples == length ? 0 : writeIndex + numSamples;
+        readIndex = writeIndex;
+    }
+
     /** Writes numSamples (at most maxChunk) pairs in as process does, for a
         line whose output is not wanted this time: while the time stays put
         that is the writes alone. */
@@ -141,17 +185,9 @@ private:
     // Read and write position alike: a is the input itself.
     void runWithoutDelay (StereoPair* pairs, int run, StereoPair f, StereoPair g) noexcept
     {
-        double* left = bufferLeft.data() + writeIndex;
-        double* right = bufferRight.data() + writeIndex;
-        StereoPair b = pairOf (left[-1], right[-1]); // then the input just written
+        DirectRun direct { bufferLeft.data() + writeIndex, bufferRight.data() + writeIndex, f, g };
         for (int j = 0; j < run; ++j)
-        {
-            const StereoPair a = pairs[j];
-            _mm_store_sd (left + j, a);
-            _mm_storeh_pd (right + j, a);
-            pairs[j] = _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
-            b = a;
-        }
+            pairs[j] = direct (pairs[j]);
     }
 
     void runDelayed (StereoPair* pairs, int run, StereoPair f, StereoPair g) noexcept
