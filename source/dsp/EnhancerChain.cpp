@@ -155,13 +155,21 @@ template <bool flush>
 void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
 {
     lowBand.process<flush> (pairs, wet, numSamples);
-    if (wideVectors)
-        driveAndDryWeightsWide<flush> (pairs, numSamples);
+    if (dryDelay.isDirect (numSamples))
+    {
+        // The dry delay in the same pass as the dry weights (see the wet one below).
+        driveAndDryWeights<flush> (pairs, numSamples, [pairs, delayed = dryDelay.directRun()] (int i, StereoPair dry) mutable {
+            pairs[i] = delayed (dry);
+        });
+        dryDelay.skipDirectRun (numSamples);
+    }
     else
-        driveAndDryWeights<flush, MaskSelect> (pairs, numSamples);
+    {
+        driveAndDryWeights<flush> (pairs, numSamples, [pairs] (int i, StereoPair dry) { pairs[i] = dry; });
+        dryDelay.process (pairs, numSamples);
+    }
     harmonicHighPass.process<flush> (wet, numSamples);
     toneLowPass.process<flush> (wet, numSamples);
-    dryDelay.process (pairs, numSamples);
     if (wetDelay.isDirect (numSamples))
     {
         // The wet delay and the sum in the same pass as the mix; captured by
@@ -191,10 +199,19 @@ StereoPair EnhancerChain::sum (StereoPair dry, StereoPair wetPair) noexcept
     return out;
 }
 
+template <bool flush, typename DryFinish>
+void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples, DryFinish finish) noexcept
+{
+    if (wideVectors)
+        driveAndDryWeightsWide<flush> (pairs, numSamples, finish);
+    else
+        driveAndDryWeights<flush, MaskSelect> (pairs, numSamples, finish);
+}
+
 // The drive's slew is one long chain from sample to sample; the dry weights,
 // which do not depend on it, fill the loop beside it.
-template <bool flush, typename Select>
-void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples) noexcept
+template <bool flush, typename Select, typename DryFinish>
+void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples, DryFinish finish) noexcept
 {
     // A NaN flag compares unequal to 0, so it counts as on.
     StereoPair links[maxChunk], dryWeights[maxChunk];
@@ -206,16 +223,16 @@ void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples) noexc
     for (int i = 0; i < numSamples; ++i)
     {
         wet[i] = stage (wet[i]);
-        pairs[i] = _mm_mul_pd (pairs[i], *dryWeight);
+        finish (i, _mm_mul_pd (pairs[i], *dryWeight));
         dryWeight += dryStep;
     }
     stage.drive.saveTo (driveStage[0], driveStage[1]);
 }
 
-template <bool flush>
-void EnhancerChain::driveAndDryWeightsWide (StereoPair* pairs, int numSamples) noexcept
+template <bool flush, typename DryFinish>
+void EnhancerChain::driveAndDryWeightsWide (StereoPair* pairs, int numSamples, DryFinish finish) noexcept
 {
-    driveAndDryWeights<flush, BlendSelect> (pairs, numSamples);
+    driveAndDryWeights<flush, BlendSelect> (pairs, numSamples, finish);
 }
 
 template <bool flush, typename Finish>

@@ -81,10 +81,14 @@ private:
 
     template <bool flush>
     void processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
-    template <bool flush, typename Select>
-    void driveAndDryWeights (StereoPair* pairs, int numSamples) noexcept;
-    template <bool flush>
-    GRAVELIN_AVX_FLAT void driveAndDryWeightsWide (StereoPair* pairs, int numSamples) noexcept;
+    /** The drive on the band and the dry weights on the pairs; finish (i, dry)
+        takes each weighted pair. */
+    template <bool flush, typename DryFinish>
+    void driveAndDryWeights (StereoPair* pairs, int numSamples, DryFinish finish) noexcept;
+    template <bool flush, typename Select, typename DryFinish>
+    void driveAndDryWeights (StereoPair* pairs, int numSamples, DryFinish finish) noexcept;
+    template <bool flush, typename DryFinish>
+    GRAVELIN_AVX_FLAT void driveAndDryWeightsWide (StereoPair* pairs, int numSamples, DryFinish finish) noexcept;
 
     /** Link, drive slew and half-wave asymmetry of one sample: plain data, so
         the loop can hold it in registers. */
