@@ -155,13 +155,13 @@ template <bool flush>
 void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
 {
     lowBand.process<flush> (pairs, wet, numSamples);
-    if (dryDelay.isDirect (numSamples))
+    if (dryDelay.isOneRun (numSamples))
     {
         // The dry delay in the same pass as the dry weights (see the wet one below).
-        driveAndDryWeights<flush> (pairs, numSamples, [pairs, delayed = dryDelay.directRun()] (int i, StereoPair dry) mutable {
+        driveAndDryWeights<flush> (pairs, numSamples, [pairs, delayed = StereoDelay::Run (dryDelay)] (int i, StereoPair dry) mutable {
             pairs[i] = delayed (dry);
         });
-        dryDelay.skipDirectRun (numSamples);
+        dryDelay.skip (numSamples);
     }
     else
     {
@@ -170,14 +170,14 @@ void EnhancerChain::processChunk (StereoPair* pairs, StereoPair* wetLevels, int 
     }
     harmonicHighPass.process<flush> (wet, numSamples);
     toneLowPass.process<flush> (wet, numSamples);
-    if (wetDelay.isDirect (numSamples))
+    if (wetDelay.isOneRun (numSamples))
     {
         // The wet delay and the sum in the same pass as the mix; captured by
         // value, the run is the loop's own and stays in registers.
-        mix<flush> (wetLevels, numSamples, [pairs, delayed = wetDelay.directRun()] (int i, StereoPair band) mutable {
+        mix<flush> (wetLevels, numSamples, [pairs, delayed = StereoDelay::Run (wetDelay)] (int i, StereoPair band) mutable {
             pairs[i] = sum<flush> (pairs[i], delayed (band));
         });
-        wetDelay.skipDirectRun (numSamples);
+        wetDelay.skip (numSamples);
     }
     else
     {

@@ -55,48 +55,54 @@ public:
         followWritePosition (pairs + i, numSamples - i);
     }
 
-    /** process over a run in which the read and write positions are alike:
-        each input is written and read back in the same step. */
-    struct DirectRun
+    /** process over a run in which neither position (nor the one before the
+        read position) wraps. A line without delay reads the input itself; in a
+        delayed one a step writes where none of its reads look. */
+    struct Run
     {
-        DirectRun (double* writeLeft, double* writeRight, StereoPair fraction, StereoPair rest) noexcept
-            : left (writeLeft), right (writeRight), f (fraction), g (rest), b (pairOf (left[-1], right[-1]))
+        explicit Run (StereoDelay& d) noexcept
+            : writeLeft (d.bufferLeft.data() + d.writeIndex), writeRight (d.bufferRight.data() + d.writeIndex),
+              readLeft (d.bufferLeft.data() + d.readIndex), readRight (d.bufferRight.data() + d.readIndex),
+              f (_mm_set1_pd (d.fraction)), g (_mm_set1_pd (1.0 - d.fraction)), b (pairOf (readLeft[-1], readRight[-1])),
+              direct (d.readIndex == d.writeIndex)
         {
         }
 
         /** The output for the next input. */
-        StereoPair operator() (StereoPair a) noexcept
+        StereoPair operator() (StereoPair input) noexcept
         {
-            _mm_store_sd (left++, a);
-            _mm_storeh_pd (right++, a);
+            _mm_store_sd (writeLeft++, input);
+            _mm_storeh_pd (writeRight++, input);
+            const StereoPair a = direct ? input : pairOf (*readLeft, *readRight);
+            ++readLeft;
+            ++readRight;
             const StereoPair out = _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
-            b = a; // then the input just written
+            b = a; // the a before: no write lands between
             return out;
         }
 
-        double* left;
-        double* right;
+        double* writeLeft;
+        double* writeRight;
+        const double* readLeft;
+        const double* readRight;
         StereoPair f, g, b;
+        bool direct; // no delay: a is the input, which need not make the trip through memory
     };
 
-    /** Whether the next numSamples pairs are one such run (the time settled at
-        no delay, and no position wrapping in it); then directRun and
-        skipDirectRun may stand for process, with a stage around each step. */
-    bool isDirect (int numSamples) const noexcept
+    /** Whether the next numSamples pairs are one such run with the time
+        settled; then a Run and skip may stand for process, with a stage
+        around each step. */
+    bool isOneRun (int numSamples) const noexcept
     {
-        return length != 0 && ! isGliding() && readIndex == writeIndex && readIndex != 0 && length - writeIndex >= numSamples;
+        return length != 0 && ! isGliding() && readIndex != 0 && numSamples <= length - readIndex
+               && numSamples <= length - writeIndex;
     }
 
-    DirectRun directRun() noexcept
+    /** Moves both positions past a run of numSamples. */
+    void skip (int numSamples) noexcept
     {
-        return { bufferLeft.data() + writeIndex, bufferRight.data() + writeIndex, _mm_set1_pd (fraction), _mm_set1_pd (1.0 - fraction) };
-    }
-
-    /** Moves both positions past a run that directRun took. */
-    void skipDirectRun (int numSamples) noexcept
-    {
+        readIndex = readIndex + numSamples == length ? 0 : readIndex + numSamples;
         writeIndex = writeIndex + numSamples == length ? 0 : writeIndex + numSamples;
-        readIndex = writeIndex;
     }
 
     /** Writes numSamples (at most maxChunk) pairs in as process does, for a
@@ -160,50 +166,21 @@ private:
     // runs in which neither index (nor the one before the read position) wraps.
     void followWritePosition (StereoPair* pairs, int numSamples) noexcept
     {
-        const StereoPair f = _mm_set1_pd (fraction), g = _mm_set1_pd (1.0 - fraction);
         for (int i = 0; i < numSamples;)
         {
             if (readIndex == 0)
             {
-                pairs[i] = readAndWrite (pairs[i], f, g);
+                pairs[i] = readAndWrite (pairs[i], _mm_set1_pd (fraction), _mm_set1_pd (1.0 - fraction));
                 ++i;
                 continue;
             }
 
             const int run = std::min ({ numSamples - i, length - readIndex, length - writeIndex });
-            if (readIndex == writeIndex)
-                runWithoutDelay (pairs + i, run, f, g);
-            else
-                runDelayed (pairs + i, run, f, g);
-
-            readIndex = readIndex + run == length ? 0 : readIndex + run;
-            writeIndex = writeIndex + run == length ? 0 : writeIndex + run;
+            Run step (*this);
+            for (int j = 0; j < run; ++j)
+                pairs[i + j] = step (pairs[i + j]);
+            skip (run);
             i += run;
-        }
-    }
-
-    // Read and write position alike: a is the input itself.
-    void runWithoutDelay (StereoPair* pairs, int run, StereoPair f, StereoPair g) noexcept
-    {
-        DirectRun direct { bufferLeft.data() + writeIndex, bufferRight.data() + writeIndex, f, g };
-        for (int j = 0; j < run; ++j)
-            pairs[j] = direct (pairs[j]);
-    }
-
-    void runDelayed (StereoPair* pairs, int run, StereoPair f, StereoPair g) noexcept
-    {
-        const double* readLeft = bufferLeft.data() + readIndex;
-        const double* readRight = bufferRight.data() + readIndex;
-        double* writeLeft = bufferLeft.data() + writeIndex;
-        double* writeRight = bufferRight.data() + writeIndex;
-        StereoPair b = pairOf (readLeft[-1], readRight[-1]); // then the a before: no write lands between
-        for (int j = 0; j < run; ++j)
-        {
-            const StereoPair a = pairOf (readLeft[j], readRight[j]);
-            _mm_store_sd (writeLeft + j, pairs[j]);
-            _mm_storeh_pd (writeRight + j, pairs[j]);
-            pairs[j] = _mm_add_pd (_mm_mul_pd (f, b), _mm_mul_pd (g, a));
-            b = a;
         }
     }
 
