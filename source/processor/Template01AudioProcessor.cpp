@@ -254,6 +254,7 @@ const juce::String Template01AudioProcessor::getName() const
 
 void Template01AudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    stateRestored.store (false); // preparing starts the delays at their targets anyway
     parameterManager.dispatchPendingChanges();
     chain.prepare (sampleRate);
     bypassDelay.prepare (sampleRate);
@@ -270,7 +271,7 @@ void Template01AudioProcessor::releaseResources()
 void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    parameterManager.dispatchPendingChanges();
+    applyPendingChanges();
 
     if (buffer.getNumChannels() == 0)
         return;
@@ -298,12 +299,22 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     }
 }
 
+// The flag is taken before the dispatch, so every value the restore queued
+// before setting it is dispatched before the delays are put at their targets.
+void Template01AudioProcessor::applyPendingChanges()
+{
+    const bool restored = stateRestored.exchange (false, std::memory_order_acquire);
+    parameterManager.dispatchPendingChanges();
+    if (restored)
+        chain.startDelaysAtTargets();
+}
+
 // While the position stage is on the host compensates its latency even when
 // bypassed, so the bypassed signal is delayed by the same dry-path delay.
 void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    parameterManager.dispatchPendingChanges();
+    applyPendingChanges();
 
     if (buffer.getNumChannels() == 0 || ! useBypassLine())
         return;
@@ -390,6 +401,7 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
 
     dropUnusableNumbers (tree);
     parameterManager.valueTreeState.replaceState (tree);
+    stateRestored.store (true, std::memory_order_release);
 }
 
 bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
