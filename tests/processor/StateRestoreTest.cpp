@@ -1,3 +1,4 @@
+#include "RestoreCases.h"
 #include "processor/Template01AudioProcessor.h"
 #include "state/ProcessorState.h"
 
@@ -6,18 +7,12 @@
 #include <cmath>
 
 using namespace processor_state;
+using namespace restore_cases;
 
 namespace
 {
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
-constexpr int warmUpSamples = 6 * blockSize;
-
-/** Mix 50 with the position stage as given; both channels differ, so each delay shows. */
-ParameterValues session (float positionActive, float position)
-{
-    return { 0.0f, 0.0f, 50.0f, 120.0f, 60.0f, 50.0f, position, positionActive, 2.0f, 0.0f, 0.0f };
-}
 
 juce::MemoryBlock blobOf (const ParameterValues& values)
 {
@@ -96,20 +91,6 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
             largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
     return largest;
 }
-
-struct PositionChange
-{
-    float priorActive, priorPosition, restoredActive, restoredPosition;
-};
-
-const PositionChange positionChanges[] {
-    { 0.0f, 0.0f, 1.0f, -50.0f },
-    { 0.0f, 0.0f, 1.0f, 23.0f },
-    { 1.0f, 30.0f, 1.0f, -20.0f },
-    { 1.0f, -50.0f, 1.0f, 50.0f },
-    { 1.0f, 10.0f, 1.0f, 7.0f },
-    { 1.0f, 20.0f, 0.0f, 20.0f },
-};
 } // namespace
 
 // A host restores a session into an instance that is already prepared and
