@@ -262,6 +262,7 @@ void Template01AudioProcessor::prepareToPlay (double sampleRate, int)
     inputGain.prepare (sampleRate);
     outputGain.prepare (sampleRate);
     valueTracker.prepare (sampleRate);
+    announceValuesToLv2Host();
 }
 
 void Template01AudioProcessor::releaseResources()
@@ -402,6 +403,20 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
     dropUnusableNumbers (tree);
     parameterManager.valueTreeState.replaceState (tree);
     stateRestored.store (true, std::memory_order_release);
+    announceValuesToLv2Host();
+}
+
+// The LV2 wrapper tells the host a value only when it changes, so after
+// instantiation (the wrapper prepares once, right after creating the instance)
+// and after a restore the host would show its own defaults. The other wrappers
+// would take the same notifications for edits to record, so only LV2 gets them.
+void Template01AudioProcessor::announceValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -50,6 +50,7 @@ public:
 private:
     void timerCallback() override;
     void applyPendingChanges();
+    void announceValuesToLv2Host();
     void reportLatency();
     float* rightChannelOf (juce::AudioBuffer<float>& buffer) const;
     /** Whether this block feeds the bypass line; silences it first when it is

@@ -151,6 +151,42 @@ TEST (Lv2Host, ProcessesExactlyLikeTheProcessorClassAndReportsTheLatency)
     EXPECT_EQ (2205.0f, host.getLatency());
 }
 
+// JUCE's wrapper tells the host a value only when it changes: after
+// instantiation and after every restore the plug-in has it tell all eleven, or
+// the host shows its own defaults where other values are in effect.
+TEST (Lv2Host, AnnouncesEveryValueAfterInstantiationAndAfterEachRestore)
+{
+    Lv2TestHost host (GRAVELIN_LV2_BUNDLE, pluginUri);
+    ASSERT_TRUE (host.instantiate (44100.0, 512));
+    const auto expectAnnounced = [&host] (const ParameterValues& values) {
+        const auto& announced = host.getAnnouncedValues();
+        EXPECT_EQ (parameterTable.size(), announced.size());
+        for (size_t i = 0; i < parameterTable.size(); ++i)
+        {
+            const auto found = announced.find (parameterUri (parameterTable[i].id));
+            ASSERT_NE (announced.end(), found) << parameterTable[i].id;
+            EXPECT_EQ (values[i], found->second) << parameterTable[i].id;
+        }
+    };
+
+    processSilence (host, 64);
+    expectAnnounced (defaultValues());
+    processSilence (host, 64);
+    EXPECT_TRUE (host.getAnnouncedValues().empty());
+
+    const auto session = savedSession (offDefaultValues);
+    ASSERT_FALSE (session.empty());
+    for (int restore = 0; restore < 2; ++restore) // the second changes no value
+    {
+        SCOPED_TRACE (restore);
+        ASSERT_TRUE (host.restoreState (session));
+        processSilence (host, 64);
+        expectAnnounced (offDefaultValues);
+    }
+    processSilence (host, 64);
+    EXPECT_TRUE (host.getAnnouncedValues().empty());
+}
+
 // A host restores a session into an instance that is prepared and running: from
 // the next block on it must sound as a fresh instance given the session before
 // being prepared (which LV2 cannot do, so a VST3 instance stands for it).
