@@ -128,8 +128,7 @@ TEST (Lv2Host, ProcessesExactlyLikeTheProcessorClassAndReportsTheLatency)
 
     Lv2TestHost host (GRAVELIN_LV2_BUNDLE, pluginUri);
     ASSERT_TRUE (host.instantiate (referenceSampleRate, referenceBlockSize));
-    for (size_t i = 0; i < parameterTable.size(); ++i)
-        host.setParameter (parameterUri (parameterTable[i].id), stereo.values[i]);
+    setValues (host, stereo.values);
     host.process (audio);
 
     for (int ch = 0; ch < 2; ++ch)
