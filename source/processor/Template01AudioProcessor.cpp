@@ -302,9 +302,11 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
 // The flag is taken before the dispatch, so every value the restore queued
 // before setting it is dispatched before the delays are put at their targets.
+// A plain read first: an exchange is a full barrier, and restores are rare.
 void Template01AudioProcessor::applyPendingChanges()
 {
-    const bool restored = stateRestored.exchange (false, std::memory_order_acquire);
+    const bool restored = stateRestored.load (std::memory_order_relaxed)
+                          && stateRestored.exchange (false, std::memory_order_acquire);
     parameterManager.dispatchPendingChanges();
     if (restored)
         chain.startDelaysAtTargets();
