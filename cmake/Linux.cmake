@@ -82,3 +82,12 @@ foreach(target Gravelin_VST3 Gravelin_LV2 Gravelin_VST Gravelin_Standalone grave
         target_link_libraries(${target} PRIVATE gravelin_arc4random)
     endif()
 endforeach()
+
+# JUCE's generator writes the bundle's Turtle in its own step after the link,
+# which runs before this one.
+if(TARGET Gravelin_LV2)
+    add_custom_command(TARGET Gravelin_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:Gravelin_LV2>"
+                -P "${CMAKE_CURRENT_LIST_DIR}/Lv2Turtle.cmake"
+        VERBATIM)
+endif()
