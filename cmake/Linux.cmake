@@ -7,8 +7,10 @@ target_compile_definitions(Gravelin PUBLIC JUCE_JACK=1)
 
 # Debian's libpng16.a and libjpeg.a cannot go into a shared object (their error
 # handlers reach stderr PC-relative): plug-ins link position-independent builds
-# of the same sources, made once per build folder by tools/build-deps.sh.
-set(GRAVELIN_LINUX_DEPS "${CMAKE_BINARY_DIR}/deps")
+# of the same sources, made once by tools/build-deps.sh (needs Debian's
+# source archives the first time).
+set(GRAVELIN_LINUX_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH
+    "Prefix with position-independent static libpng and libjpeg, made by tools/build-deps.sh")
 set(pic_libraries png16 jpeg)
 list(TRANSFORM pic_libraries REPLACE "(.+)" "${GRAVELIN_LINUX_DEPS}/lib/lib\\1.a" OUTPUT_VARIABLE pic_archives)
 add_custom_command(OUTPUT ${pic_archives}
