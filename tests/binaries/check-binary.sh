@@ -19,7 +19,7 @@ glibc_libraries="libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0 librt.so.1 ld-li
 newest_glibc=2.35
 windows_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll
 comdlg32.dll comctl32.dll imm32.dll winmm.dll version.dll shlwapi.dll ws2_32.dll wininet.dll
-msvcrt.dll dwmapi.dll opengl32.dll crypt32.dll"
+msvcrt.dll dwmapi.dll dxgi.dll opengl32.dll crypt32.dll wsock32.dll"
 
 needed=$glibc_libraries
 case $kind in
