@@ -8,7 +8,8 @@
 
 HostWindow::HostWindow()
 {
-    handle = CreateWindowExW (0, L"STATIC", L"Gravelin VST2 host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+    // Black, so that whatever the editor paints shows.
+    handle = CreateWindowExW (0, L"STATIC", L"Gravelin VST2 host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | SS_BLACKRECT,
                               CW_USEDEFAULT, CW_USEDEFAULT, 640, 640, nullptr, nullptr, GetModuleHandleW (nullptr), nullptr);
 }
 
@@ -16,6 +17,19 @@ HostWindow::~HostWindow()
 {
     if (handle != nullptr)
         DestroyWindow (static_cast<HWND> (handle));
+}
+
+double HostWindow::paintedShare (int width, int height) const
+{
+    auto* dc = GetDC (static_cast<HWND> (handle));
+    if (dc == nullptr)
+        return 0.0;
+    long painted = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            painted += (GetPixel (dc, x, y) & 0xffffff) != 0;
+    ReleaseDC (static_cast<HWND> (handle), dc);
+    return (double) painted / ((double) width * height);
 }
 
 void HostWindow::pumpEvents (int milliseconds)
@@ -35,6 +49,7 @@ void HostWindow::pumpEvents (int milliseconds)
 
 #else
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -71,6 +86,21 @@ HostWindow::~HostWindow()
         XDestroyWindow (display(), reinterpret_cast<Window> (handle));
         XFlush (display());
     }
+}
+
+double HostWindow::paintedShare (int width, int height) const
+{
+    // The window's image includes its mapped children, such as the editor.
+    auto* image = XGetImage (display(), reinterpret_cast<Window> (handle), 0, 0, (unsigned int) width,
+                             (unsigned int) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0.0;
+    long painted = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            painted += XGetPixel (image, x, y) != 0;
+    XDestroyImage (image);
+    return (double) painted / ((double) width * height);
 }
 
 void HostWindow::pumpEvents (int milliseconds)

@@ -16,6 +16,10 @@ public:
     /** The parent handle as effEditOpen takes it. */
     void* nativeHandle() const noexcept { return handle; }
 
+    /** The share of the pixels in the window's top-left width x height that are not its
+        own black background: how much of that area a child window has painted. */
+    double paintedShare (int width, int height) const;
+
     /** Handles the window system's pending events for this thread (on Windows also the
         plug-in's, whose message window lives on the host's thread), for about `milliseconds`. */
     static void pumpEvents (int milliseconds);

@@ -57,7 +57,8 @@ TEST_F (Vst2Test, EditorAsksForItsSizeAtScaleOne)
 }
 
 // Opened into the host's own window, idled and closed again and again while the
-// audio thread keeps processing: no crash, no hang, and the audio stays sane.
+// audio thread keeps processing: it paints its panel there, and neither crashes
+// nor hangs.
 TEST_F (Vst2Test, EditorOpensIdlesAndClosesAHundredTimesWhileAudioRuns)
 {
     HostWindow window;
@@ -72,11 +73,21 @@ TEST_F (Vst2Test, EditorOpensIdlesAndClosesAHundredTimesWhileAudioRuns)
     {
         SCOPED_TRACE ("opening " + std::to_string (i + 1));
         ASSERT_EQ (1, plugin->dispatch (vst24::effEditOpen, 0, 0, window.nativeHandle()));
-        for (int idle = 0; idle < 3; ++idle)
+        // The first time, until the panel shows (the window alone is black); then briefly.
+        const auto idle = [&] (int times)
         {
-            plugin->dispatch (vst24::effEditIdle);
-            HostWindow::pumpEvents (5);
+            for (int t = 0; t < times; ++t)
+            {
+                plugin->dispatch (vst24::effEditIdle);
+                HostWindow::pumpEvents (5);
+            }
+        };
+        if (i == 0)
+        {
+            EXPECT_TRUE (waitFor ([&] { idle (1); return window.paintedShare (420, 436) > 0.5; }))
+                << window.paintedShare (420, 436) << " of the editor's area painted";
         }
+        idle (3);
         ERect* rect = nullptr;
         plugin->dispatch (vst24::effEditGetRect, 0, 0, &rect);
         ASSERT_NE (nullptr, rect);
