@@ -12,8 +12,7 @@
     those would agree with a plug-in built on the same mistake. */
 namespace vst24
 {
-constexpr int hostVersion = 1, hostGetTime = 7, hostIOChanged = 13, hostSizeWindow = 15,
-              hostGetCurrentProcessLevel = 23, hostVendorSpecific = 35, hostUpdateDisplay = 42;
+constexpr int hostVersion = 1, hostIOChanged = 13, hostSizeWindow = 15;
 
 constexpr int effOpen = 0, effClose = 1, effGetParamLabel = 6, effGetParamDisplay = 7, effGetParamName = 8,
               effSetSampleRate = 10, effSetBlockSize = 11, effMainsChanged = 12, effEditGetRect = 13,
