@@ -42,6 +42,13 @@ public:
     void setSolo (bool on) noexcept { solo = on ? 1.0 : 0.0; }
     void setLink (bool on) noexcept { link = on ? 1.0 : 0.0; }
 
+    /** Puts both delays at their targets without a glide, as prepare does. */
+    void startDelaysAtTargets() noexcept
+    {
+        dryDelay.startAtTarget();
+        wetDelay.startAtTarget();
+    }
+
     int getLatencySamples() const noexcept;
 
     /** Level of the last enhanced sample of channel 0 or 1, floored at -48 dB. */
