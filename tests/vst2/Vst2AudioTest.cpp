@@ -9,7 +9,8 @@ juce::AudioBuffer<float> referenceInput()
     return readWav (testFiles().referenceDir.getChildFile ("input.wav"));
 }
 
-int countDiffering (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel, int start, int end, int offset = 0)
+// Samples of `a`'s channel in [start, end) that differ from `b`'s `offset` samples earlier.
+int countDelayedDiffering (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel, int start, int end, int offset)
 {
     int differing = 0;
     for (int i = start; i < end; ++i)
@@ -35,8 +36,7 @@ TEST_F (Vst2Test, ProcessesExactlyLikeTheProcessorClass)
         const auto output = render (c, input, chunk);
         ASSERT_EQ (c.numChannels, output.getNumChannels());
         ASSERT_EQ (expected.getNumSamples(), output.getNumSamples());
-        for (int ch = 0; ch < c.numChannels; ++ch)
-            EXPECT_EQ (0, countDiffering (output, expected, ch, 0, output.getNumSamples())) << "channel " << ch;
+        EXPECT_EQ (0, countDifferingSamples (output, expected));
         EXPECT_GT (output.getMagnitude (0, output.getNumSamples()), 0.1f);
     }
 }
@@ -78,8 +78,8 @@ TEST_F (Vst2Test, HostBypassPlaysTheInputDelayedByTheLatency)
         for (int ch = 0; ch < 2; ++ch)
         {
             SCOPED_TRACE ("channel " + std::to_string (ch));
-            EXPECT_EQ (0, countDiffering (audio, input, ch, bypassStart, bypassEnd, delay));
-            EXPECT_GT (countDiffering (audio, input, ch, bypassEnd + delay, audio.getNumSamples(), delay),
+            EXPECT_EQ (0, countDelayedDiffering (audio, input, ch, bypassStart, bypassEnd, delay));
+            EXPECT_GT (countDelayedDiffering (audio, input, ch, bypassEnd + delay, audio.getNumSamples(), delay),
                        (audio.getNumSamples() - bypassEnd - delay) / 2);
         }
     }
