@@ -2,6 +2,7 @@
 # shellcheck shell=bash
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck disable=SC2034  # read by the scripts that source this
 lv2_uri=$(sed -n 's/^set(GRAVELIN_LV2_URI "\(.*\)")$/\1/p' "$repo/cmake/Identity.cmake")
 check_prefix=$(basename "$0" .sh)
 passed=0
