@@ -62,19 +62,39 @@ Var Vst2Folder
 
 !insertmacro MUI_LANGUAGE "English"
 
-; A folder this setup makes is noted under the uninstall key, so the uninstaller
-; removes it again (when empty) and leaves alone every folder that was there before.
+; A folder this setup makes is noted under the uninstall key with the outermost
+; folder it had to make for it, so the uninstaller removes those again (when empty)
+; and leaves alone every folder that was there before.
 !macro MakeFolder PATH NOTE
     ${IfNot} ${FileExists} "${PATH}\*.*"
+        StrCpy $R0 "${PATH}"
+        ${Do}
+            ${GetParent} "$R0" $R1
+            ${If} $R1 == ""
+            ${OrIf} ${FileExists} "$R1\*.*"
+                ${ExitDo}
+            ${EndIf}
+            StrCpy $R0 $R1
+        ${Loop}
         CreateDirectory "${PATH}"
         WriteRegStr HKLM "${UNINSTALL_KEY}" "${NOTE}" "${PATH}"
+        WriteRegStr HKLM "${UNINSTALL_KEY}" "${NOTE}Outermost" "$R0"
     ${EndIf}
 !macroend
 
 !macro RemoveFolderIfMade NOTE
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "${NOTE}"
-    ${If} $0 != ""
-        RMDir "$0"
+    ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "${NOTE}"
+    ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "${NOTE}Outermost"
+    ${If} $R0 != ""
+        ${Do}
+            RMDir "$R0"
+            ${If} ${FileExists} "$R0\*.*"
+            ${OrIf} $R0 == $R1
+            ${OrIf} $R1 == ""
+                ${ExitDo}
+            ${EndIf}
+            ${GetParent} "$R0" $R0
+        ${Loop}
     ${EndIf}
 !macroend
 
@@ -114,8 +134,6 @@ FunctionEnd
 !endif
 
 Section "-Program folder"
-    ${GetParent} "$INSTDIR" $0
-    !insertmacro MakeFolder "$0" "MadeParentFolder"
     !insertmacro MakeFolder "$INSTDIR" "MadeProgramFolder"
     SetOutPath "$INSTDIR"
     File /oname=LICENSE.txt "${LICENSE_FILE}"
@@ -177,7 +195,6 @@ Section "Uninstall"
     Delete "$INSTDIR\editor.png"
     Delete "$INSTDIR\Uninstall.exe"
     !insertmacro RemoveFolderIfMade "MadeProgramFolder"
-    !insertmacro RemoveFolderIfMade "MadeParentFolder"
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -112,5 +112,12 @@ check "/D= folder holds the uninstaller" test -f "$drive/Ostrel/Gravelin/Uninsta
 check "silent uninstall from there" run 'C:\Ostrel\Gravelin\Uninstall.exe' /S
 check "nothing left after that either" same_as_before
 
+if [[ -f "$vst2" ]]; then
+    check "silent install with /VST2DIR=" run "$setup" /S '/VST2DIR=C:\Audio\VST'
+    check "VST2 in the folder given" test -f "$drive/Audio/VST/Gravelin.dll"
+    check "silent uninstall" run "C:\\Program Files\\Ostrel Audio\\Gravelin\\Uninstall.exe" /S
+    check "nothing left, the VST2 folder included" same_as_before
+fi
+
 wineserver -k 2> /dev/null || true
 finish
