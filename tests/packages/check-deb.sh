@@ -7,8 +7,10 @@
 #
 #   tests/packages/check-deb.sh BUILD_DIR gravelin_<version>_amd64.deb [ARCHIVE]
 #
-# BUILD_DIR is the native build with gravelin_installed_host_tests built. Needs root.
+# BUILD_DIR is the native build with gravelin_installed_host_tests built. Needs root
+# (debootstrap, chroot): runs itself through sudo otherwise.
 set -euo pipefail
+[[ $(id -u) -eq 0 ]] || exec sudo "$0" "$@"
 
 build=$(realpath "${1:?usage: check-deb.sh BUILD_DIR DEB [ARCHIVE]}")
 deb=$(realpath "${2:?usage: check-deb.sh BUILD_DIR DEB [ARCHIVE]}")
@@ -23,7 +25,7 @@ export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 
 lintian_clean() {
     local report
-    report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges') || true
+    report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges') || true
     [[ -n "$report" ]] && echo "$report"
     ! grep -q '^E:' <<< "$report"
 }
