@@ -49,5 +49,6 @@ status=0
 "$repo/tests/packages/check-archive.sh" "$out"/Gravelin-*-linux-x86_64.tar.gz || status=1
 "$repo/tests/packages/check-deb.sh" "$native" "$out"/gravelin_*_amd64.deb \
     "$out"/Gravelin-*-linux-x86_64.tar.gz || status=1
-"$repo/tests/packages/check-windows-installer.sh" "$windows" "$out"/Gravelin-*-windows-x64-setup.exe || status=1
+"$repo/tests/packages/check-windows-installer.sh" "$windows" "$out"/Gravelin-*-windows-x64-setup.exe \
+    "$native" || status=1
 exit $status

@@ -20,6 +20,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/checks.sh"
 
 host_tests=$build/tests/packages/gravelin_installed_host_tests
+# The VST2 host test takes the plug-in's path; there is one where the VST2 is built.
+vst2_host=$build/tests/vst2/gravelin_vst2_host
+[[ -x "$vst2_host" ]] || vst2_host=
 root=$build/packages/debian-root
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 
@@ -50,7 +53,7 @@ in_root() {
 
 # What the package needs, what the host tests need (their libraries' packages here), and lv2ls.
 runtime_packages() {
-    ldd "$host_tests" | awk '$3 ~ /^\// { print $3 }' | while read -r library; do
+    ldd "$host_tests" ${vst2_host:+"$vst2_host"} | awk '$3 ~ /^\// { print $3 }' | while read -r library; do
         dpkg -S "$(realpath "$library")" 2> /dev/null || dpkg -S "$library"
     done | cut -d: -f1 | sort -u
 }
@@ -70,7 +73,7 @@ rm -rf "$root/gravelin-test"
 before=$(listing)
 
 mkdir -p "$root/gravelin-test/data"
-cp "$host_tests" "$deb" ${archive:+"$archive"} "$root/gravelin-test/"
+cp "$host_tests" ${vst2_host:+"$vst2_host"} "$deb" ${archive:+"$archive"} "$root/gravelin-test/"
 cp -r "$build/tests/host/reference" "$root/gravelin-test/"
 cp "$repo"/tests/data/*.bin "$root/gravelin-test/data/"
 
@@ -84,6 +87,7 @@ expected_files=(
     /usr/share/man/man1/gravelin-render.1.gz
     /usr/share/doc/gravelin/copyright
     /usr/share/doc/gravelin/manual.md
+    ${vst2_host:+/usr/lib/vst/Gravelin.so}
 )
 installed_where_expected() {
     local listed file
@@ -91,6 +95,11 @@ installed_where_expected() {
     for file in "${expected_files[@]}"; do
         grep -qx "$file" <<< "$listed" || { echo "not installed: $file"; return 1; }
     done
+}
+
+installed_vst2_passes() {
+    in_root /gravelin-test/gravelin_vst2_host --plugin /usr/lib/vst/Gravelin.so --data /gravelin-test/data \
+        --reference /gravelin-test/reference --gtest_brief=1 --gtest_filter=-*Editor*:Vst2Interface.*
 }
 
 lv2ls_finds() { in_root lv2ls | grep -qx "$lv2_uri"; }
@@ -105,6 +114,7 @@ left_as_before() { diff <(echo "$before") <(listing); }
 check "dpkg -i installs the package" in_root dpkg -i "/gravelin-test/$(basename "$deb")"
 check "files where the package says" installed_where_expected
 check "installed plug-ins pass the host tests" in_root /gravelin-test/gravelin_installed_host_tests --gtest_brief=1
+[[ -z "$vst2_host" ]] || check "installed VST2 passes the VST2 host test" installed_vst2_passes
 check "lv2ls finds the installed LV2" lv2ls_finds
 check "installed renderer renders" renders_demo
 check "dpkg -r removes the package" in_root dpkg -r gravelin

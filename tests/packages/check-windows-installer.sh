@@ -1,17 +1,19 @@
 #!/bin/bash
 # Checks the Windows installer under Wine, as a silent install on a user's machine:
 #
-#   tests/packages/check-windows-installer.sh BUILD_WIN_DIR Gravelin-<version>-windows-x64-setup.exe
+#   tests/packages/check-windows-installer.sh BUILD_WIN_DIR SETUP_EXE [NATIVE_BUILD_DIR]
 #
 # In a Wine prefix of its own (BUILD_WIN_DIR/wine-installer): a silent install puts
-# exactly the expected files and uninstall key in place, the Windows host test
-# (BUILD_WIN_DIR/host, from tools/windows/build-and-test.sh) passes on the installed
-# VST3 (and VST2) from their installed paths, installing again over it works, and the
-# uninstaller removes every file and the key. Exits non-zero when anything fails.
+# exactly the expected files and uninstall key in place, the Windows host tests
+# (from tools/windows/build-and-test.sh; the VST2's against the native build's
+# reference audio, default build/) pass on the installed VST3 and VST2 from their
+# installed paths, installing again over it works, and the uninstaller removes every
+# file and the key. Exits non-zero when anything fails.
 set -euo pipefail
 
-build=$(realpath "${1:?usage: check-windows-installer.sh BUILD_WIN_DIR SETUP_EXE}")
-setup=$(realpath "${2:?usage: check-windows-installer.sh BUILD_WIN_DIR SETUP_EXE}")
+usage="usage: check-windows-installer.sh BUILD_WIN_DIR SETUP_EXE [NATIVE_BUILD_DIR]"
+build=$(realpath "${1:?$usage}")
+setup=$(realpath "${2:?$usage}")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packages/checks.sh
 . "$here/checks.sh"
@@ -19,6 +21,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 host=$build/host/GravelinWindowsHost_artefacts/Release/GravelinWindowsHost.exe
 [[ -f "$host" ]] || { echo "no $host: run tools/windows/build-and-test.sh first" >&2; exit 1; }
 vst2=$build/Gravelin_artefacts/Release/VST/Gravelin.dll
+vst2_host=$build/tests/vst2/gravelin_vst2_host.exe
+native=$(realpath -m "${3:-$repo/build}")
 
 export WINEPREFIX=$build/wine-installer WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
@@ -88,7 +92,9 @@ no_uninstall_key() { ! wine reg query "$key" /reg:64 > /dev/null 2>&1; }
 
 installed_plugins_pass() {
     run "$host" "$vst3_dll" test --gtest_brief=1 || return 1
-    if [[ -f "$vst2" ]]; then run "$host" "$vst2_dll" test --gtest_brief=1; fi
+    [[ -f "$vst2" ]] || return 0
+    run "$vst2_host" --plugin "$vst2_dll" --data "Z:$repo/tests/data" \
+        --reference "Z:$native/tests/host/reference" --gtest_brief=1 --gtest_filter=-*Editor*
 }
 
 same_as_before() { diff <(echo "$before") <(listing); }
