@@ -1,6 +1,7 @@
 # The Debian package (cpack -G DEB): the plug-ins, the Standalone and the renderer
-# in the system's folders. Its files belong to the component "system", which only
-# CPack installs, so `cmake --install` keeps filling the user's own folders.
+# in the system's folders. Its files belong to the component "system", installed
+# only on request (CPack; packaging/linux/make-archive.sh takes the same files), so
+# a plain `cmake --install` keeps filling the user's own folders.
 
 set(GRAVELIN_CONTACT "Ostrel Audio <support@ostrel-audio.net>")
 set(GRAVELIN_HOMEPAGE "https://ostrel-audio.net")
@@ -26,6 +27,8 @@ install(TARGETS gravelin-render RUNTIME DESTINATION bin ${system})
 
 install(FILES "${packaging}/linux/gravelin.desktop" DESTINATION share/applications ${system})
 install(FILES "${packaging}/linux/gravelin.png" DESTINATION share/icons/hicolor/256x256/apps ${system})
+install(FILES "${packaging}/debian/lintian-overrides" DESTINATION share/lintian/overrides
+    RENAME gravelin ${system})
 
 # Debian's copyright file carries the font licence's text, one space in, "." for blank lines.
 set(generated "${CMAKE_CURRENT_BINARY_DIR}/packaging")

@@ -3,7 +3,7 @@
 ;   VERSION          "1.0"; VERSION_NUMERIC "1.0.0.0"
 ;   VST3_BUNDLE      the Gravelin.vst3 bundle folder
 ;   VST2_DLL         Gravelin.dll (optional: without it there is no VST2 component)
-;   LICENSE_FILE, README_FILE, MANUAL_FILE, MANUAL_PICTURE
+;   LICENSE_FILE, README_FILE, MANUAL_FILE, MANUAL_PICTURE, ICON_FILE
 ; Silent use: setup.exe /S [/VST2DIR=FOLDER] [/D=FOLDER], where /D= (last) is the
 ; folder of the uninstaller and the documents.
 
@@ -40,6 +40,8 @@ VIAddVersionKey "LegalCopyright" "${COMPANY}, GPL-3.0-or-later"
 Var Vst2Folder
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ICON_FILE}"
+!define MUI_UNICON "${ICON_FILE}"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
 !insertmacro MUI_PAGE_COMPONENTS

@@ -10,14 +10,20 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:?usage: make-installer.sh BUILD_WIN_DIR OUT_DIR}")
 out=$(realpath -m "${2:?usage: make-installer.sh BUILD_WIN_DIR OUT_DIR}")
-"$repo/tools/windows/install-packages.sh" nsis
+"$repo/tools/windows/install-packages.sh" nsis imagemagick
 
 identity() { sed -n "s/^set($1 \"\(.*\)\")$/\1/p" "$repo/cmake/Identity.cmake"; }
 version=$(identity GRAVELIN_VERSION)
 artefacts=$build/Gravelin_artefacts/Release
 setup=$out/Gravelin-$version-windows-x64-setup.exe
 
+# The setup's and the uninstaller's icon: the application icon at the sizes Windows shows.
+icon=$(mktemp --suffix=.ico)
+trap 'rm -f "$icon"' EXIT
+convert "$repo/packaging/linux/gravelin.png" -define icon:auto-resize=256,48,32,16 "$icon"
+
 defines=(
+    -DICON_FILE="$icon"
     -DOUTFILE="$setup"
     -DVERSION="$version"
     -DVERSION_NUMERIC="$(identity GRAVELIN_VERSION_NUMERIC)"
