@@ -37,10 +37,12 @@ check "lintian reports no errors" lintian_clean
 # The root runs the same release as this machine, whose libraries the host tests were built against.
 if [[ ! -f "$root/.ready" ]]; then
     rm -rf "$root"
+    mkdir -p "$build/packages"
     mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb \(\[[^]]*\] \)\?\([^ ]*\) .*/\2/p' \
         /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2> /dev/null | head -n 1)
     debootstrap --variant=minbase "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$root" \
-        "${mirror:-http://deb.debian.org/debian}" > "$build/packages/debootstrap.log"
+        "${mirror:-http://deb.debian.org/debian}" > "$build/packages/debootstrap.log" ||
+        { tail -n 20 "$build/packages/debootstrap.log"; exit 1; }
     touch "$root/.ready"
 fi
 
