@@ -38,8 +38,9 @@ check "lintian reports no errors" lintian_clean
 if [[ ! -f "$root/.ready" ]]; then
     rm -rf "$root"
     mkdir -p "$build/packages"
-    mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb \(\[[^]]*\] \)\?\([^ ]*\) .*/\2/p' \
-        /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2> /dev/null | head -n 1)
+    # The machine's own mirror (either form of apt's sources); a missing file is no error.
+    mirror=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2> /dev/null |
+        sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb \(\[[^]]*\] \)\?\([^ ]*\) .*/\2/p' | sed -n 1p) || true
     debootstrap --variant=minbase "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$root" \
         "${mirror:-http://deb.debian.org/debian}" > "$build/packages/debootstrap.log" ||
         { tail -n 20 "$build/packages/debootstrap.log"; exit 1; }
