@@ -31,14 +31,19 @@ cmake -S "$repo" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$native" --parallel "$(nproc)"
 "$repo/tools/windows/build.sh" "$windows" > /dev/null
 
-rm -rf "$out"
+# Only the artefacts are replaced: OUT_DIR may hold other files. (The patterns
+# expand inside OUT_DIR.)
+artefacts="gravelin_*_amd64.deb Gravelin-*-linux-x86_64.tar.gz Gravelin-*-windows-x64-setup.exe
+           Gravelin-*-windows-x64-vst3.zip"
 mkdir -p "$out"
+# shellcheck disable=SC2086
+(cd "$out" && rm -f -- $artefacts SHA256SUMS)
 (cd "$native" && cpack -G DEB > /dev/null && mv gravelin_*_amd64.deb "$out/")
 "$repo/packaging/linux/make-archive.sh" "$native" "$out" > /dev/null
 "$repo/packaging/windows/make-installer.sh" "$windows" "$out" > /dev/null
 cp "$windows"/Gravelin_artefacts/Release/Gravelin-*-windows-x64-vst3.zip "$out/"
-(cd "$out" && sha256sum -- * > SHA256SUMS)
-ls -l "$out"
+# shellcheck disable=SC2086
+(cd "$out" && sha256sum -- $artefacts > SHA256SUMS && ls -l -- $artefacts SHA256SUMS)
 
 $run_checks || exit 0
 cmake --build "$native" --target gravelin_installed_host_tests --parallel "$(nproc)" > /dev/null
