@@ -4,7 +4,7 @@
 #   tools/release.sh [--check] [OUT_DIR]        (default release/)
 #
 # OUT_DIR gets gravelin_<version>_amd64.deb, Gravelin-<version>-linux-x86_64.tar.gz,
-# Gravelin-<version>-windows-x64-setup.exe, Gravelin-<version>-windows-x64-vst3.zip
+# Gravelin-<version>-windows-x64-setup.exe, the Windows build's zip
 # and SHA256SUMS. The native Release build is build/ (as tools/test.sh makes it) and
 # the Windows one build-win/ (as tools/windows/build.sh makes it); both are reused.
 # --check then tests the artefacts as users install them: lintian and dpkg in a
@@ -34,14 +34,14 @@ cmake --build "$native" --parallel "$(nproc)"
 # Only the artefacts are replaced: OUT_DIR may hold other files. (The patterns
 # expand inside OUT_DIR.)
 artefacts="gravelin_*_amd64.deb Gravelin-*-linux-x86_64.tar.gz Gravelin-*-windows-x64-setup.exe
-           Gravelin-*-windows-x64-vst3.zip"
+           Gravelin-*-windows-x64*.zip"
 mkdir -p "$out"
 # shellcheck disable=SC2086
 (cd "$out" && rm -f -- $artefacts SHA256SUMS)
 (cd "$native" && cpack -G DEB > /dev/null && mv gravelin_*_amd64.deb "$out/")
 "$repo/packaging/linux/make-archive.sh" "$native" "$out" > /dev/null
 "$repo/packaging/windows/make-installer.sh" "$windows" "$out" > /dev/null
-cp "$windows"/Gravelin_artefacts/Release/Gravelin-*-windows-x64-vst3.zip "$out/"
+cp "$windows"/Gravelin_artefacts/Release/Gravelin-*-windows-x64*.zip "$out/"
 # shellcheck disable=SC2086
 (cd "$out" && sha256sum -- $artefacts > SHA256SUMS && ls -l -- $artefacts SHA256SUMS)
 
