@@ -25,6 +25,16 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
 endif()" ${system})
 install(TARGETS gravelin-render RUNTIME DESTINATION bin ${system})
 
+# The ELF files the package holds, for its Depends (cmake/PackageDepends.cmake).
+set(CPACK_GRAVELIN_BINARIES
+    "${artefacts}/VST3/Gravelin.vst3/Contents/x86_64-linux/Gravelin.so"
+    "${artefacts}/LV2/Gravelin.lv2/libGravelin.so"
+    "${artefacts}/Standalone/Gravelin"
+    "${CMAKE_CURRENT_BINARY_DIR}/tools/render/gravelin-render")
+if(TARGET Gravelin_VST)
+    list(APPEND CPACK_GRAVELIN_BINARIES "${artefacts}/VST/Gravelin.so")
+endif()
+
 install(FILES "${packaging}/linux/gravelin.desktop" DESTINATION share/applications ${system})
 install(FILES "${packaging}/linux/gravelin.png" DESTINATION share/icons/hicolor/256x256/apps ${system})
 install(FILES "${packaging}/debian/lintian-overrides" DESTINATION share/lintian/overrides
@@ -75,7 +85,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GRAVELIN_HOMEPAGE}")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/PackageDepends.cmake")
 set(CPACK_PACKAGE_DESCRIPTION "Gravelin adds weight and harmonics to the low end of a track. It splits off
 the band below an adjustable crossover, drives it through an asymmetric stage,
 limits it to a band that follows the tone control and mixes it back in; the

@@ -66,6 +66,8 @@ in_root apt-get -qq satisfy -y --no-install-recommends "$(dpkg-deb -f "$deb" Dep
 # shellcheck disable=SC2046
 in_root apt-get -qq install -y --no-install-recommends lilv-utils $(runtime_packages) > /dev/null
 in_root apt-get -qq clean
+# A run cut short may have left the package (or dpkg's record of it) in the kept root.
+in_root dpkg --purge gravelin > /dev/null
 
 # Every path in the root, with its type and size, outside /proc and the test's own folder.
 listing() {
