@@ -1,0 +1,33 @@
+#!/bin/bash
+# Makes the Linux archive from a native Release build:
+#
+#   packaging/linux/make-archive.sh BUILD_DIR OUT_DIR
+#
+# Leaves OUT_DIR/Gravelin-<version>-linux-x86_64.tar.gz with the same stripped
+# binaries as the Debian package, install.sh, INSTALL, the manual and the licences.
+# The archive is the same byte for byte for the same binaries and commit.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath "${1:?usage: make-archive.sh BUILD_DIR OUT_DIR}")
+out=$(realpath -m "${2:?usage: make-archive.sh BUILD_DIR OUT_DIR}")
+version=$(sed -n 's/^set(GRAVELIN_VERSION "\(.*\)")$/\1/p' "$repo/cmake/Identity.cmake")
+name=Gravelin-$version-linux-x86_64
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --component system --prefix "$work/usr" --strip > /dev/null
+
+folder=$work/$name
+mkdir "$folder"
+cp -r "$work/usr/lib/vst3/Gravelin.vst3" "$work/usr/lib/lv2/Gravelin.lv2" "$folder/"
+[[ -f "$work/usr/lib/vst/Gravelin.so" ]] && cp "$work/usr/lib/vst/Gravelin.so" "$folder/"
+cp "$work/usr/bin/gravelin" "$work/usr/bin/gravelin-render" "$folder/"
+cp "$repo/packaging/linux/install.sh" "$repo/packaging/linux/INSTALL" "$repo/LICENSE" \
+   "$repo/resources/OFL.txt" "$repo/docs/manual.md" "$repo/docs/editor.png" "$folder/"
+
+mkdir -p "$out"
+stamp=$(git -C "$repo" log -1 --format=%ct 2> /dev/null || echo 0)
+tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$stamp" \
+    --mode=u+rw,go+r,go-w -cf - "$name" | gzip -9n > "$out/$name.tar.gz"
+echo "$out/$name.tar.gz"
