@@ -51,6 +51,21 @@ struct BlendSelect
     GRAVELIN_AVX StereoPair operator() (StereoPair mask, StereoPair a, StereoPair b) const noexcept { return _mm_blendv_pd (b, a, mask); }
 };
 
+/** Whether both lanes of a and b hold the same bits. */
+inline bool sameBits (StereoPair a, StereoPair b) noexcept
+{
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castpd_si128 (a), _mm_castpd_si128 (b))) == 0xffff;
+}
+
+/** Whether every lane of the numSamples pairs is +0 (all bits clear). */
+inline bool isSilent (const StereoPair* pairs, int numSamples) noexcept
+{
+    __m128i any = _mm_setzero_si128();
+    for (int i = 0; i < numSamples; ++i)
+        any = _mm_or_si128 (any, _mm_castpd_si128 (pairs[i]));
+    return sameBits (_mm_castsi128_pd (any), _mm_setzero_pd());
+}
+
 inline StereoPair absolute (StereoPair p) noexcept
 {
     return _mm_andnot_pd (_mm_set1_pd (-0.0), p);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 // The plug-in's audio callback must produce the same bits as its plain
 // per-sample form: output samples and meter levels, over long renders with
@@ -21,20 +22,37 @@ float* fieldFor (reference::Parameters& p, int index)
     return fields[index];
 }
 
-// Hands the programme's values to the host parameters and returns the values
-// the processor now holds, which is what its dispatch will read.
-reference::Parameters automateHost (Template01AudioProcessor& processor, reference::Parameters wanted)
+// The values the processor holds, which is what its dispatch will read.
+reference::Parameters heldBy (Template01AudioProcessor& processor)
 {
     reference::Parameters held;
+    for (int i = 0; i < 11; ++i)
+        *fieldFor (held, i) = processor.getParameterValue (ids[i]);
+    return held;
+}
+
+// Hands the programme's values to the host parameters and returns the values
+// the processor now holds.
+reference::Parameters automateHost (Template01AudioProcessor& processor, reference::Parameters wanted)
+{
     for (int i = 0; i < 11; ++i)
     {
         auto* parameter = processor.parameterManager.valueTreeState.getParameter (ids[i]);
         const float value = *fieldFor (wanted, i);
         if (value != processor.getParameterValue (ids[i]))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        *fieldFor (held, i) = processor.getParameterValue (ids[i]);
     }
-    return held;
+    return heldBy (processor);
+}
+
+// Restores into processor the state another instance saves with the values wanted.
+reference::Parameters restoreState (Template01AudioProcessor& processor, Template01AudioProcessor& other, reference::Parameters wanted)
+{
+    automateHost (other, wanted);
+    juce::MemoryBlock blob;
+    other.getStateInformation (blob);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    return heldBy (processor);
 }
 
 struct Config
@@ -42,9 +60,11 @@ struct Config
     double sampleRate;
     bool stereo;
     unsigned seed;
+    bool longSilences = false; // notes between silences in which the processor comes to rest
 };
 
-::testing::AssertionResult callbackRendersIdentically (const Config& c, double seconds)
+// restingBlocks, if given, counts the blocks the processor began at rest.
+::testing::AssertionResult callbackRendersIdentically (const Config& c, double seconds, int* restingBlocks = nullptr)
 {
     Template01AudioProcessor processor;
     if (! c.stereo)
@@ -67,23 +87,41 @@ struct Config
 
     const int channels = c.stereo ? 2 : 1;
     const int total = (int) (seconds * c.sampleRate);
-    const auto input = programme.signal (c.sampleRate, total);
+    const auto input = c.longSilences ? programme.notesBetweenSilences (c.sampleRate, total) : programme.signal (c.sampleRate, total);
     juce::AudioBuffer<float> buffer (channels, 4096);
     std::vector<float> left (4096), right (4096);
     juce::MidiBuffer midi;
+    Template01AudioProcessor other;
 
     for (int start = 0, block = 0; start < total; ++block)
     {
-        programme.automate (wanted, 0.25);
+        programme.automate (wanted, c.longSilences ? 0.002 : 0.25);
+        if (c.longSilences)
+            wanted.frequency = std::max (wanted.frequency, 120.0f); // lower cut-offs ring too long to rest between notes
         plain.apply (automateHost (processor, wanted));
 
-        if (programme.pick (300) == 0)
+        // A session's state arrives at rest; its Position settings stay, as a
+        // restore that moved them would start the delays elsewhere.
+        if (c.longSilences && processor.isAtRest() && programme.pick (100) == 0)
+        {
+            auto restored = wanted;
+            programme.automate (restored, 1.0);
+            restored.frequency = std::max (restored.frequency, 120.0f);
+            restored.position = wanted.position;
+            restored.positionActive = wanted.positionActive;
+            wanted = restored;
+            plain.apply (restoreState (processor, other, restored));
+        }
+
+        if (programme.pick (c.longSilences ? 3000 : 300) == 0)
         {
             processor.prepareToPlay (c.sampleRate, 512);
             plain.prepare (c.sampleRate);
         }
 
         const int n = std::min (programme.blockSize(), total - start);
+        if (restingBlocks != nullptr && processor.isAtRest())
+            ++*restingBlocks;
         buffer.setSize (channels, n, false, false, true);
         for (int i = 0; i < n; ++i)
         {
@@ -132,4 +170,62 @@ TEST (CallbackIdentity, MatchesThePlainFormBitForBit)
     const Config cases[] = { { 44100.0, true, 11 }, { 48000.0, true, 12 }, { 96000.0, true, 13 }, { 48000.0, false, 14 }, { 44100.0, false, 15 } };
     for (const auto& c : cases)
         EXPECT_TRUE (callbackRendersIdentically (c, 6.0)) << c.sampleRate << " Hz, " << (c.stereo ? "stereo" : "mono");
+}
+
+// Long silences bring the processor to rest, where silent blocks skip the
+// work; in them the host changes parameters and Position, bypasses, prepares
+// again and restores states, and the meter keeps falling. Rest must be
+// reached often, or the renders would not show that skipping changes nothing.
+TEST (CallbackIdentity, MatchesThroughLongSilences)
+{
+    Config cases[] = { { 44100.0, true, 21 }, { 48000.0, true, 22 }, { 48000.0, false, 25 } };
+    for (auto& c : cases)
+    {
+        c.longSilences = true;
+        int resting = 0;
+        EXPECT_TRUE (callbackRendersIdentically (c, 60.0, &resting)) << c.sampleRate << " Hz, " << (c.stereo ? "stereo" : "mono");
+        EXPECT_GT (resting, 200) << c.sampleRate << " Hz, " << (c.stereo ? "stereo" : "mono");
+    }
+}
+
+// In silence the meter falls for minutes: until flush-to-zero stops the fall
+// (a step too small to move the level) or, without it, the level reaches +0.
+// Stepping the silence must match stepping +0 levels all the way, and then stop.
+TEST (CallbackIdentity, MeterFallsThroughSilenceAsWithZeroLevels)
+{
+    struct Case { double start; bool flushToZero; bool wide; };
+    const Case cases[] = { { 1.0, true, true }, { 1.0, false, true }, { 0.3, true, false }, { 1.0e-300, false, false }, { 0.0, true, true } };
+    constexpr int blockSize = 512;
+    const StereoPair zeros[blockSize] = {};
+    for (const auto& c : cases)
+    {
+        std::optional<reference::ScopedFlushToZero> ftz;
+        if (c.flushToZero)
+            ftz.emplace();
+
+        ValueTracker silent, zero;
+        for (auto* t : { &silent, &zero })
+        {
+            t->wideVectors = c.wide && fmaIsAvailable();
+            t->prepare (8000.0); // the fall takes 3.6e7 steps at 48 kHz, 6e6 here
+            t->ballistics[0].current = c.start;
+            t->ballistics[1].current = c.start * 0.5;
+        }
+
+        long block = 0, differing = 0;
+        for (; block < 20000 && ! silent.levelsAreStill(); ++block)
+        {
+            silent.pushSilence (blockSize);
+            zero.push (zeros, blockSize);
+            for (size_t ch = 0; ch < 2; ++ch)
+                differing += std::memcmp (&silent.ballistics[ch].current, &zero.ballistics[ch].current, sizeof (double)) != 0
+                             || silent.getLevel ((int) ch) != zero.getLevel ((int) ch);
+        }
+        const double left = zero.ballistics[0].current;
+        zero.push (zeros, blockSize);
+        EXPECT_EQ (differing, 0) << c.start << ", ftz " << c.flushToZero;
+        EXPECT_TRUE (silent.levelsAreStill()) << c.start << ", ftz " << c.flushToZero << " after " << block << " blocks";
+        EXPECT_EQ (std::memcmp (&left, &zero.ballistics[0].current, sizeof (double)), 0) << "still, yet a step moved it";
+        EXPECT_EQ (c.flushToZero && c.start > 1.0e-290, left != 0.0) << "stops short of +0 only under flush-to-zero: " << left;
+    }
 }
