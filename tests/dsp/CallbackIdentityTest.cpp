@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <random>
+#include <string>
 
 // The plug-in's audio callback must produce the same bits as its plain
 // per-sample form: output samples and meter levels, over long renders with
@@ -55,6 +58,106 @@ reference::Parameters restoreState (Template01AudioProcessor& processor, Templat
     return heldBy (processor);
 }
 
+// Runs one block through both forms, the input in buffer and in left and
+// right (right unused for one channel), and compares the output and the meter.
+::testing::AssertionResult processBoth (Template01AudioProcessor& processor, reference::Callback& plain, juce::AudioBuffer<float>& buffer,
+                                        float* left, float* right, bool bypassed)
+{
+    juce::MidiBuffer midi;
+    const int channels = buffer.getNumChannels(), n = buffer.getNumSamples();
+    float* plainRight = channels == 2 ? right : nullptr;
+    if (bypassed)
+    {
+        processor.processBlockBypassed (buffer, midi);
+        plain.processBypassed (left, plainRight, n);
+    }
+    else
+    {
+        processor.processBlock (buffer, midi);
+        plain.process (left, plainRight, n);
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+        if (std::memcmp (buffer.getReadPointer (ch), ch == 0 ? left : right, (size_t) n * sizeof (float)) != 0)
+            return ::testing::AssertionFailure() << "channel " << ch << " differs";
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double level = processor.valueTracker.ballistics[(size_t) ch].current, expected = plain.meter[(size_t) ch].current;
+        const float published = processor.valueTracker.getLevel (ch);
+        if (std::memcmp (&level, &expected, sizeof (double)) != 0 || published != (float) expected)
+            return ::testing::AssertionFailure() << "meter " << ch << " at " << std::hexfloat << level << " (reads " << published
+                                                 << ") instead of " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// One instance and its plain form at 48 kHz in 256-sample blocks, Mix 50,
+// played block by block; the first difference ends the play.
+struct Session
+{
+    enum class Input
+    {
+        noise,
+        silence,
+        negativeZeros
+    };
+
+    explicit Session (bool positionActive)
+    {
+        wanted.boost = 50.0f;
+        wanted.positionActive = positionActive ? 1.0f : 0.0f;
+        set (wanted);
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        plain.prepare (rate);
+    }
+
+    void set (reference::Parameters p)
+    {
+        wanted = p;
+        plain.apply (automateHost (processor, wanted));
+    }
+
+    void play (Input input, int blocks, bool bypassed = false)
+    {
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        for (int b = 0; b < blocks && failure.empty(); ++b, ++block)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (auto* channel : { &left, &right })
+                    (*channel)[(size_t) i] = input == Input::noise ? noise (rng) : (input == Input::silence ? 0.0f : -0.0f);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, ch == 0 ? left.data() : right.data(), blockSize);
+            if (auto result = processBoth (processor, plain, buffer, left.data(), right.data(), bypassed); ! result)
+                failure = std::string (result.message()) + " in block " + std::to_string (block);
+        }
+    }
+
+    void playUntilRest()
+    {
+        for (int b = 0; b < 20 * (int) rate / blockSize && failure.empty(); ++b)
+        {
+            if (processor.isAtRest())
+                return;
+            play (Input::silence, 1);
+        }
+        if (failure.empty())
+            failure = "never at rest";
+    }
+
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 256;
+    Template01AudioProcessor processor, other;
+    reference::Callback plain;
+    reference::Parameters wanted;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
+    std::mt19937 rng { 1 };
+    int block = 0;
+    std::string failure;
+};
+
 struct Config
 {
     double sampleRate;
@@ -90,7 +193,6 @@ struct Config
     const auto input = c.longSilences ? programme.notesBetweenSilences (c.sampleRate, total) : programme.signal (c.sampleRate, total);
     juce::AudioBuffer<float> buffer (channels, 4096);
     std::vector<float> left (4096), right (4096);
-    juce::MidiBuffer midi;
     Template01AudioProcessor other;
 
     for (int start = 0, block = 0; start < total; ++block)
@@ -132,33 +234,8 @@ struct Config
                 buffer.setSample (1, i, right[(size_t) i]);
         }
 
-        float* plainRight = c.stereo ? right.data() : nullptr;
-        if (programme.pick (20) == 0)
-        {
-            processor.processBlockBypassed (buffer, midi);
-            plain.processBypassed (left.data(), plainRight, n);
-        }
-        else
-        {
-            processor.processBlock (buffer, midi);
-            plain.process (left.data(), plainRight, n);
-        }
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const float* expected = ch == 0 ? left.data() : right.data();
-            if (std::memcmp (buffer.getReadPointer (ch), expected, (size_t) n * sizeof (float)) != 0)
-                return ::testing::AssertionFailure() << "channel " << ch << " differs in block " << block << " (from sample " << start << ")";
-        }
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const double level = processor.valueTracker.ballistics[(size_t) ch].current, expected = plain.meter[(size_t) ch].current;
-            const float published = processor.valueTracker.getLevel (ch);
-            if (std::memcmp (&level, &expected, sizeof (double)) != 0 || published != (float) expected)
-                return ::testing::AssertionFailure() << "meter " << ch << " at " << std::hexfloat << level << " (reads " << published
-                                                     << ") instead of " << expected << " after block " << block;
-        }
+        if (auto result = processBoth (processor, plain, buffer, left.data(), right.data(), programme.pick (20) == 0); ! result)
+            return result << " in block " << block << " (from sample " << start << ")";
         start += n;
     }
     return ::testing::AssertionSuccess();
@@ -170,6 +247,74 @@ TEST (CallbackIdentity, MatchesThePlainFormBitForBit)
     const Config cases[] = { { 44100.0, true, 11 }, { 48000.0, true, 12 }, { 96000.0, true, 13 }, { 48000.0, false, 14 }, { 44100.0, false, 15 } };
     for (const auto& c : cases)
         EXPECT_TRUE (callbackRendersIdentically (c, 6.0)) << c.sampleRate << " Hz, " << (c.stereo ? "stereo" : "mono");
+}
+
+// What the host does while the processor rests must leave the rest exactly
+// as the full path would: the blocks that follow, a note after them and the
+// meter all through equal the plain form's.
+TEST (CallbackIdentity, LeavesRestAsTheFullPathWould)
+{
+    using P = reference::Parameters;
+    using Input = Session::Input;
+    auto change = [] (float P::*field, float value) {
+        return [field, value] (Session& s) {
+            auto p = s.wanted;
+            p.*field = field == &P::positionActive ? 1.0f - p.positionActive : value;
+            s.set (p);
+        };
+    };
+    struct Event
+    {
+        const char* name;
+        std::function<void (Session&)> happen;
+    };
+    const Event events[] = {
+        { "input gain", change (&P::input, 6.0f) },
+        { "output gain", change (&P::output, -6.0f) },
+        { "mix", change (&P::boost, 80.0f) },
+        { "frequency", change (&P::frequency, 250.0f) },
+        { "drive", change (&P::drive, 90.0f) },
+        { "tone", change (&P::tone, 10.0f) },
+        { "position", change (&P::position, 30.0f) },
+        { "position switch", change (&P::positionActive, 0.0f) },
+        { "style", change (&P::style, 3.0f) },
+        { "link", change (&P::link, 1.0f) },
+        { "solo", change (&P::solo, 1.0f) },
+        { "prepare", [] (Session& s) {
+             s.processor.prepareToPlay (Session::rate, Session::blockSize);
+             s.plain.prepare (Session::rate);
+         } },
+        // A restore keeps Position, as one that moved it would start the delays elsewhere.
+        { "state restore", [] (Session& s) {
+             auto p = s.wanted;
+             p.boost = 70.0f;
+             p.drive = 20.0f;
+             p.output = 3.0f;
+             s.wanted = p;
+             s.plain.apply (restoreState (s.processor, s.other, p));
+         } },
+        { "bypassed blocks", [] (Session& s) { s.play (Input::noise, 20, true); } },
+        // -0 is silent but not +0: it takes the full path, and the rest comes back after it.
+        { "-0 silence", [] (Session& s) {
+             s.play (Input::negativeZeros, 3);
+             s.playUntilRest();
+             s.play (Input::silence, 20);
+         } },
+    };
+
+    for (bool position : { false, true })
+        for (const auto& e : events)
+        {
+            Session s (position);
+            s.play (Input::noise, 40);
+            s.playUntilRest();
+            s.play (Input::silence, 20);
+            e.happen (s);
+            s.play (Input::silence, 200);
+            s.play (Input::noise, 40);
+            s.play (Input::silence, 100);
+            EXPECT_EQ (s.failure, "") << e.name << ", position " << position;
+        }
 }
 
 // Long silences bring the processor to rest, where silent blocks skip the
