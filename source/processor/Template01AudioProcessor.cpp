@@ -191,13 +191,20 @@ void widen (const float* left, const float* right, StereoPair* pairs, int numSam
         pairs[i] = pairOf (left[i], right != nullptr ? right[i] : 0.0);
 }
 
-// Every sample +0 (all bits clear).
+// Every sample +0 (all bits clear). Signal shows at once, so the samples are
+// tested sixteen at a time as they come.
 bool isSilent (const float* samples, int numSamples) noexcept
 {
-    __m128i any = _mm_setzero_si128();
     int i = 0;
-    for (; i + 4 <= numSamples; i += 4)
-        any = _mm_or_si128 (any, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (samples + i)));
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        __m128i any = _mm_setzero_si128();
+        for (int j = 0; j < 16; j += 4)
+            any = _mm_or_si128 (any, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (samples + i + j)));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (any, _mm_setzero_si128())) != 0xffff)
+            return false;
+    }
+    __m128i any = _mm_setzero_si128();
     for (; i < numSamples; ++i)
         any = _mm_or_si128 (any, _mm_castps_si128 (_mm_load_ss (samples + i)));
     return _mm_movemask_epi8 (_mm_cmpeq_epi32 (any, _mm_setzero_si128())) == 0xffff;
