@@ -119,7 +119,8 @@ void setParameter (Template01AudioProcessor& p, const char* id, float value)
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
-/** The audio callback in 64-sample blocks at the rate and Style given, Mix 50:
+/** The audio callback in 64-sample blocks at the rate, Style, position stage
+    and Frequency given, Mix 50:
     one second of noise, then silence until the silent blocks skip the work
     (reported as seconds_to_rest, in audio time) and until the meter stops
     falling too (seconds_to_meter_still). Then times silent blocks in either
@@ -132,6 +133,7 @@ void silentBlockAtRest (benchmark::State& state)
     setParameter (processor, "BOOST_ID", 50.0f);
     setParameter (processor, "STYLE_ID", (float) state.range (1));
     setParameter (processor, "POSITION_ACTIVE_ID", (float) state.range (2));
+    setParameter (processor, "FREQUENCY_ID", (float) state.range (3));
     processor.setRateAndBufferSizeDetails (rate, size);
     processor.prepareToPlay (rate, size);
 
@@ -198,6 +200,6 @@ void silentBlockAtRest (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (silentBlockAtRest)->ArgsProduct ({ { 44100, 48000 }, { 1, 3 }, { 0, 1 } })->ArgNames ({ "rate", "style", "position" })->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (silentBlockAtRest)->ArgsProduct ({ { 44100, 48000 }, { 0, 1, 2, 3 }, { 0, 1 }, { 170, 20 } })->ArgNames ({ "rate", "style", "position", "hz" })->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (chainWithoutFlushToZero)->Unit (benchmark::kMillisecond);
 BENCHMARK (processorCallback)->Unit (benchmark::kMillisecond);
