@@ -9,10 +9,10 @@ if(CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
 endif()
 
 set(GRAVELIN_WINDOWS_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH
-    "Prefix with static MinGW libpng and libjpeg, made by tools/windows/build-deps.sh")
+    "Prefix with static MinGW libpng and libjpeg, made by tools/build-deps.sh --windows")
 foreach(lib png16 jpeg)
     if(NOT EXISTS "${GRAVELIN_WINDOWS_DEPS}/lib/lib${lib}.a")
-        message(FATAL_ERROR "No lib${lib}.a in ${GRAVELIN_WINDOWS_DEPS}/lib: run tools/windows/build-deps.sh")
+        message(FATAL_ERROR "No lib${lib}.a in ${GRAVELIN_WINDOWS_DEPS}/lib: run tools/build-deps.sh --windows")
     endif()
 endforeach()
 

@@ -60,6 +60,14 @@ public:
         maxChunk) pairs of +0, but for writing the pairs and levels: all +0. */
     void skipSilence (int numSamples) noexcept;
 
+    /** Puts both delays at their targets without a glide, as prepare does. */
+    void startDelaysAtTargets() noexcept
+    {
+        resting = false;
+        dryDelay.startAtTarget();
+        wetDelay.startAtTarget();
+    }
+
     int getLatencySamples() const noexcept;
 
     /** Level of the last enhanced sample of channel 0 or 1, floored at -48 dB. */

@@ -34,10 +34,17 @@ void StereoDelay::prepare (double newSampleRate)
     bufferRight.assign ((std::size_t) length, 0.0);
 
     steadyWrites = length;
-    placeReadIndex (targetMs * 0.001 * sampleRate);
     delayTime.setSampleRate (sampleRate);
+    startAtTarget();
+}
+
+void StereoDelay::startAtTarget() noexcept
+{
     delayTime.setCurrent (targetMs);
-    stalledTargetMs = std::numeric_limits<double>::quiet_NaN(); // the rate, and so the step, may have changed
+    stalledTargetMs = std::numeric_limits<double>::quiet_NaN(); // after prepare the rate, and so the step, may differ
+
+    if (length != 0) // before prepare there is no buffer to place it in
+        placeReadIndex (targetMs * 0.001 * sampleRate);
 }
 
 void StereoDelay::placeReadIndex (double samples) noexcept

@@ -24,6 +24,10 @@ public:
         with the history gone there is nothing to glide from. */
     void prepare (double newSampleRate);
 
+    /** Ends any glide: the time is at its target and the read position placed
+        for it, as prepare leaves them. The history stays. */
+    void startAtTarget() noexcept;
+
     void process (double& left, double& right) noexcept
     {
         StereoPair pair = pairOf (left, right);

@@ -273,6 +273,7 @@ const juce::String Template01AudioProcessor::getName() const
 
 void Template01AudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    stateRestored.store (false); // preparing starts the delays at their targets anyway
     parameterManager.dispatchPendingChanges();
     atRest = false;
     chain.prepare (sampleRate);
@@ -281,6 +282,7 @@ void Template01AudioProcessor::prepareToPlay (double sampleRate, int)
     inputGain.prepare (sampleRate);
     outputGain.prepare (sampleRate);
     valueTracker.prepare (sampleRate);
+    announceValuesToLv2Host();
 }
 
 void Template01AudioProcessor::releaseResources()
@@ -290,7 +292,7 @@ void Template01AudioProcessor::releaseResources()
 void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    parameterManager.dispatchPendingChanges();
+    applyPendingChanges();
 
     if (buffer.getNumChannels() == 0)
         return;
@@ -341,12 +343,24 @@ void Template01AudioProcessor::skipSilence (int numSamples, bool feedBypass) noe
     valueTracker.pushSilence (numSamples);
 }
 
+// The flag is taken before the dispatch, so every value the restore queued
+// before setting it is dispatched before the delays are put at their targets.
+// A plain read first: an exchange is a full barrier, and restores are rare.
+void Template01AudioProcessor::applyPendingChanges()
+{
+    const bool restored = stateRestored.load (std::memory_order_relaxed)
+                          && stateRestored.exchange (false, std::memory_order_acquire);
+    parameterManager.dispatchPendingChanges();
+    if (restored)
+        chain.startDelaysAtTargets();
+}
+
 // While the position stage is on the host compensates its latency even when
 // bypassed, so the bypassed signal is delayed by the same dry-path delay.
 void Template01AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    parameterManager.dispatchPendingChanges();
+    applyPendingChanges();
 
     if (buffer.getNumChannels() == 0 || ! useBypassLine())
         return;
@@ -433,6 +447,21 @@ void Template01AudioProcessor::setStateInformation (const void* data, int sizeIn
 
     dropUnusableNumbers (tree);
     parameterManager.valueTreeState.replaceState (tree);
+    stateRestored.store (true, std::memory_order_release);
+    announceValuesToLv2Host();
+}
+
+// The LV2 wrapper tells the host a value only when it changes, so after
+// instantiation (the wrapper prepares once, right after creating the instance)
+// and after a restore the host would show its own defaults. The other wrappers
+// would take the same notifications for edits to record, so only LV2 gets them.
+void Template01AudioProcessor::announceValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

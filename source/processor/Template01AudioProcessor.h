@@ -52,6 +52,8 @@ public:
 
 private:
     void timerCallback() override;
+    void applyPendingChanges();
+    void announceValuesToLv2Host();
     void reportLatency();
     float* rightChannelOf (juce::AudioBuffer<float>& buffer) const;
     /** Whether this block feeds the bypass line; silences it first when it is
@@ -71,6 +73,10 @@ private:
     // Latency changed on the audio thread is published here and reported to the
     // host from the message thread: the wrappers' notification allocates and locks.
     std::atomic<int> pendingLatency { 0 };
+    // A restored state is no gesture: set once the restore has queued its values,
+    // it has the next block start both delays at the restored times instead of
+    // gliding there (the message thread hands it over; the audio thread takes it).
+    std::atomic<bool> stateRestored { false };
     StereoDelay bypassDelay;
     bool bypassLineIsCurrent = false; // it heard every block since it was last silenced
     // The last block was silent and left the chain at rest and both gains put, with +0 out.

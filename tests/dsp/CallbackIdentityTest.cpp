@@ -48,14 +48,19 @@ reference::Parameters automateHost (Template01AudioProcessor& processor, referen
     return heldBy (processor);
 }
 
-// Restores into processor the state another instance saves with the values wanted.
-reference::Parameters restoreState (Template01AudioProcessor& processor, Template01AudioProcessor& other, reference::Parameters wanted)
+// Restores into processor the state another instance saves with the values
+// wanted, and into plain what that does: the values, and both delays started
+// at their times (before the next block, as the processor does).
+void restoreState (Template01AudioProcessor& processor, Template01AudioProcessor& other, reference::Callback& plain,
+                   reference::Parameters wanted)
 {
     automateHost (other, wanted);
     juce::MemoryBlock blob;
     other.getStateInformation (blob);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    return heldBy (processor);
+    plain.apply (heldBy (processor));
+    plain.chain.dryDelay.startAtTarget();
+    plain.chain.wetDelay.startAtTarget();
 }
 
 // Runs one block through both forms, the input in buffer and in left and
@@ -202,17 +207,14 @@ struct Config
             wanted.frequency = std::max (wanted.frequency, 120.0f); // lower cut-offs ring too long to rest between notes
         plain.apply (automateHost (processor, wanted));
 
-        // A session's state arrives at rest; its Position settings stay, as a
-        // restore that moved them would start the delays elsewhere.
+        // A session's state arrives at rest.
         if (c.longSilences && processor.isAtRest() && programme.pick (100) == 0)
         {
             auto restored = wanted;
             programme.automate (restored, 1.0);
             restored.frequency = std::max (restored.frequency, 120.0f);
-            restored.position = wanted.position;
-            restored.positionActive = wanted.positionActive;
             wanted = restored;
-            plain.apply (restoreState (processor, other, restored));
+            restoreState (processor, other, plain, restored);
         }
 
         if (programme.pick (c.longSilences ? 3000 : 300) == 0)
@@ -284,14 +286,15 @@ TEST (CallbackIdentity, LeavesRestAsTheFullPathWould)
              s.processor.prepareToPlay (Session::rate, Session::blockSize);
              s.plain.prepare (Session::rate);
          } },
-        // A restore keeps Position, as one that moved it would start the delays elsewhere.
         { "state restore", [] (Session& s) {
              auto p = s.wanted;
              p.boost = 70.0f;
              p.drive = 20.0f;
              p.output = 3.0f;
+             p.position = -20.0f;
+             p.positionActive = 1.0f - p.positionActive;
              s.wanted = p;
-             s.plain.apply (restoreState (s.processor, s.other, p));
+             restoreState (s.processor, s.other, s.plain, p);
          } },
         { "bypassed blocks", [] (Session& s) { s.play (Input::noise, 20, true); } },
         // -0 is silent but not +0: it takes the full path, and the rest comes back after it.

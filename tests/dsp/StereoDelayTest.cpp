@@ -126,6 +126,22 @@ TEST (StereoDelay, PrepareClearsTheBuffersAndStartsAtTheTarget)
     EXPECT_EQ (out.back(), 1.0);
 }
 
+TEST (StereoDelay, StartingAtTheTargetEndsAGlideAndKeepsTheHistory)
+{
+    auto delay = makeDelay (10, 44100.0);
+    const auto x = noise (12000);
+    const auto part = [&x] (int from, int to) { return std::vector<double> (x.begin() + from, x.begin() + to); };
+    run (delay, part (0, 3000));
+    delay.setDelayMs (50);
+    run (delay, part (3000, 3100));
+
+    delay.startAtTarget();
+    EXPECT_EQ (delay.delayTime.current, 50.0);
+    const auto out = run (delay, part (3100, 12000));
+    for (size_t n = 0; n < out.size(); ++n)
+        ASSERT_EQ (out[n], x[3100 + n - 2205]) << n;
+}
+
 TEST (StereoDelay, PassesAudioThroughBeforePrepare)
 {
     StereoDelay delay;

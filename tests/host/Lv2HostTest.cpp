@@ -1,6 +1,7 @@
 #include "Lv2TestHost.h"
 #include "ReferenceCases.h"
 #include "Vst3Host.h"
+#include "processor/RestoreCases.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,30 @@ float numberOf (LilvWorld* world, const std::string& subject, const char* predic
     const auto number = value != nullptr ? lilv_node_as_float (value) : std::nanf ("");
     lilv_node_free (value);
     return number;
+}
+
+void setValues (Lv2TestHost& host, const ParameterValues& values)
+{
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+        host.setParameter (parameterUri (parameterTable[i].id), values[i]);
+}
+
+void processSilence (Lv2TestHost& host, int numSamples)
+{
+    juce::AudioBuffer<float> silence (2, numSamples);
+    silence.clear();
+    host.process (silence);
+}
+
+/** A session saved by an LV2 instance holding `values`. */
+Lv2TestHost::State savedSession (const ParameterValues& values)
+{
+    Lv2TestHost source (GRAVELIN_LV2_BUNDLE, pluginUri);
+    if (! source.instantiate (44100.0, 512))
+        return {};
+    setValues (source, values);
+    processSilence (source, 64);
+    return source.saveState();
 }
 
 std::string textOf (LilvWorld* world, const std::string& subject, const char* predicate)
@@ -103,8 +128,7 @@ TEST (Lv2Host, ProcessesExactlyLikeTheProcessorClassAndReportsTheLatency)
 
     Lv2TestHost host (GRAVELIN_LV2_BUNDLE, pluginUri);
     ASSERT_TRUE (host.instantiate (referenceSampleRate, referenceBlockSize));
-    for (size_t i = 0; i < parameterTable.size(); ++i)
-        host.setParameter (parameterUri (parameterTable[i].id), stereo.values[i]);
+    setValues (host, stereo.values);
     host.process (audio);
 
     for (int ch = 0; ch < 2; ++ch)
@@ -124,4 +148,78 @@ TEST (Lv2Host, ProcessesExactlyLikeTheProcessorClassAndReportsTheLatency)
         juce::Thread::sleep (20);
     }
     EXPECT_EQ (2205.0f, host.getLatency());
+}
+
+// JUCE's wrapper tells the host a value only when it changes: after
+// instantiation and after every restore the plug-in has it tell all eleven, or
+// the host shows its own defaults where other values are in effect.
+TEST (Lv2Host, AnnouncesEveryValueAfterInstantiationAndAfterEachRestore)
+{
+    Lv2TestHost host (GRAVELIN_LV2_BUNDLE, pluginUri);
+    ASSERT_TRUE (host.instantiate (44100.0, 512));
+    const auto expectAnnounced = [&host] (const ParameterValues& values) {
+        const auto& announced = host.getAnnouncedValues();
+        EXPECT_EQ (parameterTable.size(), announced.size());
+        for (size_t i = 0; i < parameterTable.size(); ++i)
+        {
+            const auto found = announced.find (parameterUri (parameterTable[i].id));
+            ASSERT_NE (announced.end(), found) << parameterTable[i].id;
+            EXPECT_EQ (values[i], found->second) << parameterTable[i].id;
+        }
+    };
+
+    processSilence (host, 64);
+    expectAnnounced (defaultValues());
+    processSilence (host, 64);
+    EXPECT_TRUE (host.getAnnouncedValues().empty());
+
+    const auto session = savedSession (offDefaultValues);
+    ASSERT_FALSE (session.empty());
+    for (int restore = 0; restore < 2; ++restore) // the second changes no value
+    {
+        SCOPED_TRACE (restore);
+        ASSERT_TRUE (host.restoreState (session));
+        processSilence (host, 64);
+        expectAnnounced (offDefaultValues);
+    }
+    processSilence (host, 64);
+    EXPECT_TRUE (host.getAnnouncedValues().empty());
+}
+
+// A host restores a session into an instance that is prepared and running: from
+// the next block on it must sound as a fresh instance given the session before
+// being prepared (which LV2 cannot do, so a VST3 instance stands for it).
+TEST (Lv2Host, ARestoreWhileRunningSoundsLikeASessionLoadedFirst)
+{
+    using namespace restore_cases;
+    const auto input = vst3_host::readWav (juce::File (GRAVELIN_REFERENCE_DIR).getChildFile ("input.wav"));
+    for (const auto& c : positionChanges)
+    {
+        SCOPED_TRACE (juce::String::formatted ("position %g/%g restored as %g/%g", c.priorActive, c.priorPosition,
+                                               c.restoredActive, c.restoredPosition)
+                          .toStdString());
+        const auto restored = session (c.restoredActive, c.restoredPosition);
+        const auto saved = savedSession (restored);
+        ASSERT_FALSE (saved.empty());
+
+        Lv2TestHost running (GRAVELIN_LV2_BUNDLE, pluginUri);
+        ASSERT_TRUE (running.instantiate (44100.0, 512));
+        setValues (running, session (c.priorActive, c.priorPosition));
+        processSilence (running, warmUpSamples / 2);
+        ASSERT_TRUE (running.restoreState (saved));
+        processSilence (running, warmUpSamples / 2);
+        auto output = input;
+        running.process (output);
+
+        const auto loadedFirst = vst3_host::createRestored (vst3_host::blobOf (restored));
+        ASSERT_NE (nullptr, loadedFirst);
+        juce::AudioBuffer<float> silence (2, warmUpSamples);
+        silence.clear();
+        vst3_host::process (*loadedFirst, silence, 512);
+        auto expected = input;
+        vst3_host::process (*loadedFirst, expected, 512);
+
+        EXPECT_EQ (0, countDifferingSamples (expected, output));
+        EXPECT_GT (output.getMagnitude (0, output.getNumSamples()), 0.1f);
+    }
 }

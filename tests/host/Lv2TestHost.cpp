@@ -3,7 +3,9 @@
 #include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
+#include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 namespace
@@ -21,6 +23,31 @@ struct Node
     ~Node() { lilv_node_free (node); }
     LilvNode* node;
 };
+
+const LV2_State_Interface* stateInterfaceOf (LilvInstance* instance)
+{
+    return instance != nullptr ? static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface))
+                               : nullptr;
+}
+
+LV2_State_Status storeProperty (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t flags)
+{
+    const auto* bytes = static_cast<const char*> (value);
+    (*static_cast<Lv2TestHost::State*> (handle))[key] = { type, flags, { bytes, bytes + size } };
+    return LV2_STATE_SUCCESS;
+}
+
+const void* retrieveProperty (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+{
+    const auto& state = *static_cast<const Lv2TestHost::State*> (handle);
+    const auto found = state.find (key);
+    if (found == state.end())
+        return nullptr;
+    *size = found->second.value.size();
+    *type = found->second.type;
+    *flags = found->second.flags;
+    return found->second.value.data();
+}
 } // namespace
 
 struct Lv2TestHost::Features
@@ -191,6 +218,50 @@ void Lv2TestHost::runBlock (juce::AudioBuffer<float>& audio, int start, int leng
     lilv_instance_run (instance, (uint32_t) length);
     for (int c = 0; c < outputs.getNumChannels(); ++c)
         audio.copyFrom (c, start, outputs, c, 0, length);
+    readAnnouncedValues();
+}
+
+void Lv2TestHost::readAnnouncedValues()
+{
+    announced.clear();
+    const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (controlOut.data());
+    if (sequence->atom.type != map (LV2_ATOM__Sequence))
+        return;
+
+    for (const auto* event = lv2_atom_sequence_begin (&sequence->body);
+         ! lv2_atom_sequence_is_end (&sequence->body, sequence->atom.size, event);
+         event = lv2_atom_sequence_next (event))
+    {
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        if (event->body.type != map (LV2_ATOM__Object) || object->body.otype != map (LV2_PATCH__Set))
+            continue;
+
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get (object, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
+        if (property != nullptr && property->type == map (LV2_ATOM__URID) && value != nullptr && value->type == map (LV2_ATOM__Float))
+        {
+            const auto urid = reinterpret_cast<const LV2_Atom_URID*> (property)->body;
+            if (urid >= 1 && urid <= uris.size())
+                announced[uris[urid - 1]] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+        }
+    }
+}
+
+Lv2TestHost::State Lv2TestHost::saveState()
+{
+    State state;
+    if (const auto* iface = stateInterfaceOf (instance))
+        iface->save (lilv_instance_get_handle (instance), storeProperty, &state, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features->list.data());
+    return state;
+}
+
+bool Lv2TestHost::restoreState (const State& state)
+{
+    const auto* iface = stateInterfaceOf (instance);
+    return iface != nullptr
+           && iface->restore (lilv_instance_get_handle (instance), retrieveProperty, const_cast<State*> (&state), 0, features->list.data())
+                  == LV2_STATE_SUCCESS;
 }
 
 void Lv2TestHost::process (juce::AudioBuffer<float>& audio)

@@ -35,12 +35,31 @@ public:
     /** The value of the latency output port after the last block. */
     float getLatency() const noexcept { return latency; }
 
+    /** The parameter values (property URI to value) the plug-in announced with
+        patch:Set messages on its control output during the last block. */
+    const std::map<std::string, float>& getAnnouncedValues() const noexcept { return announced; }
+
+    /** The plug-in's saved properties, kept as a host keeps them in a session. */
+    struct Property
+    {
+        uint32_t type, flags;
+        std::vector<char> value;
+    };
+    using State = std::map<uint32_t, Property>;
+
+    /** The instance's state through its state interface; empty when it has none. */
+    State saveState();
+
+    /** Hands `state` back through the state interface; false when that fails. */
+    bool restoreState (const State& state);
+
     uint32_t map (const std::string& uri);
 
 private:
     void connectPorts();
     void writeControlSequence();
     void runBlock (juce::AudioBuffer<float>& audio, int start, int length);
+    void readAnnouncedValues();
 
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
@@ -51,6 +70,7 @@ private:
     std::vector<std::string> uris;
 
     std::vector<std::pair<uint32_t, float>> pendingParameters;
+    std::map<std::string, float> announced;
     std::vector<uint64_t> controlIn, controlOut;
     juce::AudioBuffer<float> inputs, outputs;
     std::vector<int> audioInPorts, audioOutPorts;

@@ -14,7 +14,9 @@ juce::OwnedArray<juce::PluginDescription> scan()
     return types;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize)
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> createUnprepared (double sampleRate, int blockSize)
 {
     static const auto description = [] {
         const auto types = scan();
@@ -23,9 +25,26 @@ std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockS
 
     juce::VST3PluginFormat format;
     juce::String error;
-    auto instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+    return format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize)
+{
+    auto instance = createUnprepared (sampleRate, blockSize);
     if (instance != nullptr)
         instance->prepareToPlay (sampleRate, blockSize);
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createRestored (const juce::MemoryBlock& blob, double sampleRate, int blockSize)
+{
+    auto instance = createUnprepared (sampleRate, blockSize);
+    if (instance == nullptr)
+        return nullptr;
+    const auto hostState = hostStateWith (blob);
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    instance->prepareToPlay (sampleRate, blockSize);
     return instance;
 }
 
@@ -72,6 +91,15 @@ juce::MemoryBlock hostStateWith (const juce::MemoryBlock& blob)
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary (state, hostState);
     return hostState;
+}
+
+juce::MemoryBlock blobOf (const ParameterValues& values)
+{
+    const auto instance = create();
+    if (instance == nullptr)
+        return {};
+    setValues (*instance, values);
+    return pluginBlob (*instance);
 }
 
 void process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, int blockSize)

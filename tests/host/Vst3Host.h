@@ -12,6 +12,9 @@ juce::OwnedArray<juce::PluginDescription> scan();
 /** A new instance prepared for the given rate and block size, stereo in and out. */
 std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 44100.0, int blockSize = 512);
 
+/** The same, given the plug-in blob `blob` before it is prepared, as a host opening a session does. */
+std::unique_ptr<juce::AudioPluginInstance> createRestored (const juce::MemoryBlock& blob, double sampleRate = 44100.0, int blockSize = 512);
+
 /** Sets the first eleven host parameters to values in their own units. */
 void setValues (juce::AudioPluginInstance&, const ParameterValues&);
 ParameterValues valuesOf (juce::AudioPluginInstance&);
@@ -24,6 +27,9 @@ juce::MemoryBlock pluginBlob (juce::AudioPluginInstance&);
 
 /** A host-side state whose component part is `blob`, byte for byte. */
 juce::MemoryBlock hostStateWith (const juce::MemoryBlock& blob);
+
+/** The plug-in blob of an instance holding `values`. */
+juce::MemoryBlock blobOf (const ParameterValues& values);
 
 /** Processes `audio` in place, in blocks of at most `blockSize` samples. */
 void process (juce::AudioPluginInstance&, juce::AudioBuffer<float>& audio, int blockSize);

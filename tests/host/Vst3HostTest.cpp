@@ -1,5 +1,6 @@
 #include "ReferenceCases.h"
 #include "Vst3Host.h"
+#include "processor/RestoreCases.h"
 #include "state/StateCases.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,19 @@ bool waitFor (const std::function<bool()>& condition)
     return condition();
 }
 
-// One block through the instance, so parameter changes reach the processor.
+// Silence through the instance (in blocks of the size create() prepares for),
+// so parameter changes reach the processor.
 void processSilence (juce::AudioPluginInstance& instance, int numSamples = 64)
 {
     juce::AudioBuffer<float> buffer (instance.getTotalNumOutputChannels(), numSamples);
     buffer.clear();
-    process (instance, buffer, numSamples);
+    process (instance, buffer, 512);
+}
+
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float> audio)
+{
+    process (instance, audio, 512);
+    return audio;
 }
 } // namespace
 
@@ -204,5 +212,33 @@ TEST (Vst3Host, ProcessesExactlyLikeTheProcessorClass)
             EXPECT_EQ (0, differing) << "channel " << ch;
         }
         EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.1f);
+    }
+}
+
+// A host restores a session into an instance that is prepared and running: from
+// the next block on it must sound as if the session had been loaded first.
+TEST (Vst3Host, ARestoreWhileRunningSoundsLikeASessionLoadedFirst)
+{
+    using namespace restore_cases;
+    const auto input = readWav (juce::File (GRAVELIN_REFERENCE_DIR).getChildFile ("input.wav"));
+    for (const auto& c : positionChanges)
+    {
+        SCOPED_TRACE (juce::String::formatted ("position %g/%g restored as %g/%g", c.priorActive, c.priorPosition,
+                                               c.restoredActive, c.restoredPosition)
+                          .toStdString());
+        const auto blob = blobOf (session (c.restoredActive, c.restoredPosition));
+        const auto running = createRestored (blobOf (session (c.priorActive, c.priorPosition)));
+        const auto loadedFirst = createRestored (blob);
+        ASSERT_TRUE (running != nullptr && loadedFirst != nullptr);
+
+        processSilence (*running, warmUpSamples / 2);
+        const auto hostState = hostStateWith (blob);
+        running->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        processSilence (*running, warmUpSamples / 2);
+        processSilence (*loadedFirst, warmUpSamples);
+
+        const auto output = render (*running, input);
+        EXPECT_EQ (0, countDifferingSamples (render (*loadedFirst, input), output));
+        EXPECT_GT (output.getMagnitude (0, output.getNumSamples()), 0.1f);
     }
 }

@@ -57,13 +57,19 @@ TEST (RealtimeGuard, SeesHeapAndLocksOnTheArmedThreadOnly)
 using RealtimeSafety = ProcessorFixture;
 
 // Automation arrives from another thread and, as some wrappers deliver it, from
-// the audio thread just before the callback; position and style switch often.
+// the audio thread just before the callback; position and style switch often,
+// and now and then a state is restored.
 TEST_F (RealtimeSafety, AudioCallbackNeverAllocatesFreesOrBlocks)
 {
     if (! guardAvailable())
         GTEST_SKIP() << "sanitizer build owns malloc";
 
     prepare (48000.0, 64);
+    set ("POSITION_ACTIVE_ID", 1.0f);
+    set ("POSITION_ID", 35.0f);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
     auto& params = processor.getParameters();
     std::atomic<bool> running { true };
     std::thread automation ([&] {
@@ -85,6 +91,9 @@ TEST_F (RealtimeSafety, AudioCallbackNeverAllocatesFreesOrBlocks)
 
     for (int block = 0; block < 4000; ++block)
     {
+        // The next block starts the delays at the restored targets.
+        if (block % 200 == 110)
+            processor.setStateInformation (saved.getData(), (int) saved.getSize());
         if (block % 50 == 0)
             positionActive->setValueNotifyingHost (block % 100 == 0 ? 1.0f : 0.0f);
         if (block % 30 == 0)

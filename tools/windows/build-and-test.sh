@@ -83,14 +83,14 @@ displayed() {
     return $status
 }
 
-# Linked fully static, the DLL needs nothing that Windows does not ship.
-system_imports_only() {
-    local imports
-    imports=$(x86_64-w64-mingw32-objdump -p "$plugin" | sed -n 's/^\s*DLL Name: //p')
-    echo "imports: $(echo $imports)"
-    ! grep -qiE '^(lib|zlib)' <<< "$imports"
-}
-check "imports only system DLLs" system_imports_only
+# Linked fully static, each DLL imports only what every Windows ships, and it
+# exports its format's entry points only.
+check "VST3 DLL: exports and imports" sh "$repo/tests/binaries/check-binary.sh" windows-vst3 "$plugin"
+for vst2 in "$build"/Gravelin_artefacts/Release/VST/*.dll; do
+    if [[ -f "$vst2" ]]; then
+        check "VST2 DLL: exports and imports" sh "$repo/tests/binaries/check-binary.sh" windows-vst2 "$vst2"
+    fi
+done
 check "host test under Wine" headless test --gtest_brief=1
 
 # Without the native build nothing can be compared: said, and a failure under CI.

@@ -15,7 +15,7 @@ build=$(realpath -m "${1:-$repo/build-win}")
     cmake ninja-build ccache pkg-config dpkg-dev juce-modules-source juce-tools \
     mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev llvm
 
-"$repo/tools/windows/build-deps.sh" "$build/deps"
+"$repo/tools/build-deps.sh" --windows "$build/deps"
 
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

@@ -1,17 +1,25 @@
 #!/bin/bash
-# Builds static MinGW-w64 libpng and libjpeg into a build-local prefix.
-# Debian's JUCE drops its bundled PNG/JPEG code and Debian ships no MinGW builds
-# of either, so they come from Debian's own source packages, fetched through a
-# private apt configuration (the machine's /etc/apt is left alone).
+# Builds static, position-independent libpng and libjpeg into a build-local prefix,
+# from Debian's own source packages, fetched through a private apt configuration
+# (the machine's /etc/apt is left alone):
 #
-#   tools/windows/build-deps.sh PREFIX
+#   tools/build-deps.sh [--windows] PREFIX
+#
+# Linux: Debian's libpng16.a and libjpeg.a are not position-independent (their
+# error handlers reach stderr PC-relative), so a plug-in cannot link them.
+# --windows: for MinGW-w64; Debian's JUCE drops its bundled PNG/JPEG code and
+# Debian ships no MinGW builds of either.
 #
 # Leaves PREFIX/{include,lib}; does nothing when PREFIX/.done exists.
 set -euo pipefail
 
-prefix=$(realpath -m "${1:?usage: build-deps.sh PREFIX}")
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-toolchain="$repo/cmake/toolchains/x86_64-w64-mingw32.cmake"
+repo=$(cd "$(dirname "$0")/.." && pwd)
+toolchain=()
+if [[ "${1:-}" == --windows ]]; then
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/x86_64-w64-mingw32.cmake")
+    shift
+fi
+prefix=$(realpath -m "${1:?usage: build-deps.sh [--windows] PREFIX}")
 
 [[ -f "$prefix/.done" ]] && exit 0
 
@@ -42,16 +50,16 @@ for pkg in libpng1.6 libjpeg-turbo; do
                      apt-get "${private_apt[@]}" -qq source "$pkg/$codename" > /dev/null; })
 done
 
-cmake_cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
-             -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+cmake_args=(-G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
 
 png_src=$(find "$work" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)
-cmake -S "$png_src" -B "$work/build-png" "${cmake_cross[@]}" \
+cmake -S "$png_src" -B "$work/build-png" "${cmake_args[@]}" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF > /dev/null
 cmake --build "$work/build-png" --target install > /dev/null
 
 jpeg_src=$(find "$work" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
-cmake -S "$jpeg_src" -B "$work/build-jpeg" "${cmake_cross[@]}" \
+cmake -S "$jpeg_src" -B "$work/build-jpeg" "${cmake_args[@]}" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF > /dev/null
 cmake --build "$work/build-jpeg" --target install > /dev/null
 # JUCE's loader defines JPEG_INTERNALS, which makes jpeglib.h include jpegint.h.
