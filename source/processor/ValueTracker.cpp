@@ -87,6 +87,7 @@ void ValueTracker::prepare (double sampleRate) noexcept
 
 void ValueTracker::push (double left, double right) noexcept
 {
+    levelsStill = false;
     const double inputs[2] = { left, right };
     for (size_t c = 0; c < 2; ++c)
     {
