@@ -39,22 +39,30 @@ endfunction()
 
 if(TARGET Gravelin_VST3)
     gravelin_windows_use_libraries(Gravelin)
-    gravelin_windows_link_static(Gravelin_VST3)
-    # Release ships without symbols: that halves the DLL; debugging happens natively.
-    target_link_options(Gravelin_VST3 PRIVATE $<$<CONFIG:Release>:-s>)
 
-    # JUCE writes a version resource only for apps; the plug-in's comes from here.
+    # JUCE writes a version resource only for apps; the plug-ins' comes from here.
     string(REPLACE "." "," GRAVELIN_RC_VERSION "${GRAVELIN_VERSION_NUMERIC}")
     configure_file("${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/Gravelin.rc.in"
         "${CMAKE_CURRENT_BINARY_DIR}/Gravelin.rc" @ONLY)
-    target_sources(Gravelin_VST3 PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/Gravelin.rc")
 
-    # The release artefact: the bundle folder, zipped as hosts' installers expect it.
+    foreach(format Gravelin_VST3 Gravelin_VST)
+        gravelin_windows_link_static(${format})
+        # Release ships without symbols: that halves the DLL; debugging happens natively.
+        target_link_options(${format} PRIVATE $<$<CONFIG:Release>:-s>)
+        target_sources(${format} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/Gravelin.rc")
+    endforeach()
+
+    # The release artefact: the VST3 bundle folder, as hosts' installers expect
+    # it, beside the VST2 DLL.
     set(artefacts "${CMAKE_CURRENT_BINARY_DIR}/Gravelin_artefacts/$<CONFIG>")
-    set(zip "${artefacts}/Gravelin-${GRAVELIN_VERSION}-windows-x64-vst3.zip")
-    add_custom_command(TARGET Gravelin_VST3 POST_BUILD
-        COMMAND "${CMAKE_COMMAND}" -E rm -f "${zip}"
-        COMMAND "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip Gravelin.vst3
-        WORKING_DIRECTORY "${artefacts}/VST3"
+    set(zip "${artefacts}/Gravelin-${GRAVELIN_VERSION}-windows-x64.zip")
+    set(staging "${CMAKE_CURRENT_BINARY_DIR}/zip")
+    add_custom_command(OUTPUT "${zip}"
+        COMMAND "${CMAKE_COMMAND}" -E rm -rf "${staging}" "${zip}"
+        COMMAND "${CMAKE_COMMAND}" -E copy_directory "${artefacts}/VST3/Gravelin.vst3" "${staging}/Gravelin.vst3"
+        COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:Gravelin_VST>" "${staging}/Gravelin.dll"
+        COMMAND "${CMAKE_COMMAND}" -E chdir "${staging}" "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip Gravelin.vst3 Gravelin.dll
+        DEPENDS Gravelin_VST3 Gravelin_VST
         VERBATIM)
+    add_custom_target(Gravelin_Windows_Zip ALL DEPENDS "${zip}")
 endif()

@@ -1,14 +1,16 @@
 #!/bin/bash
-# Builds the Windows VST3 and tests it under Wine, as a Windows host would load it:
+# Builds the Windows VST3 and VST2 and tests them under Wine, as Windows hosts load them:
 #
 #   tools/windows/build-and-test.sh [--native-build DIR] [BUILD_DIR]
 #
-# BUILD_DIR (default build-win) gets the plug-in, its zip, the host test and two
-# private Wine prefixes. The host test checks identity, parameters, latency and state
-# inside Wine; then, when the native build (default: build) has gravelin-render and
-# gravelin-snapshot, the Windows renders, state blobs and editor snapshot are compared
-# with the native ones (without them those comparisons are skipped, which fails under
-# CI). Exits non-zero when anything fails.
+# BUILD_DIR (default build-win) gets the plug-ins, their zip, the host tests and two
+# private Wine prefixes. The VST3 host test checks identity, parameters, latency and
+# state inside Wine; then, when the native build (default: build) has gravelin-render
+# and gravelin-snapshot, the Windows renders, state blobs and editor snapshot are
+# compared with the native ones. The VST2 host test (tests/vst2) runs its tests under
+# Wine against the native build's reference audio, and its renders and chunks are
+# compared with the Linux VST2's. Without the native build those are skipped, which
+# fails under CI. Exits non-zero when anything fails.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -45,17 +47,20 @@ cmake -S "$repo/tests/windows" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Rele
     -DGRAVELIN_WINDOWS_DEPS="$build/deps" \
     $(command -v ccache > /dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) > /dev/null
 cmake --build "$build/host" --parallel "$(nproc)"
+cmake --build "$build" --target gravelin_vst2_host --parallel "$(nproc)"
 echo "windows: built in $((SECONDS - start)) s"
 
 host="$build/host/GravelinWindowsHost_artefacts/Release/GravelinWindowsHost.exe"
+vst2_host="$build/tests/vst2/gravelin_vst2_host.exe"
 out="$build/compare"
 rm -rf "$out"
 mkdir -p "$out/unpacked"
 
-# Everything below tests the release artefact itself: the bundle as unpacked from the zip.
+# Everything below tests the release artefact itself: the plug-ins as unpacked from the zip.
 # JUCE's Windows VST3 hosting wants the DLL inside the bundle, not the bundle folder.
-(cd "$out/unpacked" && cmake -E tar xf "$build"/Gravelin_artefacts/Release/Gravelin-*-windows-x64-vst3.zip)
+(cd "$out/unpacked" && cmake -E tar xf "$build"/Gravelin_artefacts/Release/Gravelin-*-windows-x64.zip)
 plugin="$out/unpacked/Gravelin.vst3/Contents/x86_64-win/Gravelin.vst3"
+vst2="$out/unpacked/Gravelin.dll"
 
 winpath() { echo "Z:$1"; }
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -72,25 +77,22 @@ if [[ ! -f "$headless_prefix/.graphics-null" ]]; then
     WINEPREFIX="$headless_prefix" wineserver -w
     touch "$headless_prefix/.graphics-null"
 fi
-headless() {
-    env -u DISPLAY WINEPREFIX="$headless_prefix" timeout 600 wine "$host" "$(winpath "$plugin")" "$@"
+headless_wine() {
+    env -u DISPLAY WINEPREFIX="$headless_prefix" timeout 600 wine "$@"
 }
-displayed() {
-    WINEPREFIX="$build/wine-display" timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
-        wine "$host" "$(winpath "$plugin")" "$@"
+displayed_wine() {
+    WINEPREFIX="$build/wine-display" timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"
     local status=$?
     WINEPREFIX="$build/wine-display" wineserver -w
     return $status
 }
+headless() { headless_wine "$host" "$(winpath "$plugin")" "$@"; }
+displayed() { displayed_wine "$host" "$(winpath "$plugin")" "$@"; }
 
 # Linked fully static, each DLL imports only what every Windows ships, and it
 # exports its format's entry points only.
 check "VST3 DLL: exports and imports" sh "$repo/tests/binaries/check-binary.sh" windows-vst3 "$plugin"
-for vst2 in "$build"/Gravelin_artefacts/Release/VST/*.dll; do
-    if [[ -f "$vst2" ]]; then
-        check "VST2 DLL: exports and imports" sh "$repo/tests/binaries/check-binary.sh" windows-vst2 "$vst2"
-    fi
-done
+check "VST2 DLL: exports and imports" sh "$repo/tests/binaries/check-binary.sh" windows-vst2 "$vst2"
 check "host test under Wine" headless test --gtest_brief=1
 
 # Without the native build nothing can be compared: said, and a failure under CI.
@@ -104,7 +106,7 @@ skip() {
 render="$native/tools/render/gravelin-render"
 snapshot="$native/tools/snapshot/gravelin-snapshot"
 if [[ -f "$native/CMakeCache.txt" ]]; then
-    cmake --build "$native" --target gravelin-render gravelin-snapshot > /dev/null
+    cmake --build "$native" --target gravelin-render gravelin-snapshot gravelin_vst2_host > /dev/null
 fi
 wavtool=(python3 "$repo/tools/windows/wavtool.py")
 
@@ -161,6 +163,32 @@ if [[ -x "$snapshot" ]]; then
 else
     skip "editor snapshot comparison"
     check "editor opens" displayed snapshot "$(winpath "$out/editor.windows.png")"
+fi
+
+# The VST2: its tests hold the Windows DLL against the native build's reference audio
+# (the processor class's own output); its renders and chunks must equal the Linux
+# VST2's byte for byte.
+native_vst2_host="$native/tests/vst2/gravelin_vst2_host"
+reference="$native/tests/host/reference"
+vst2_wine() { # WINE_RUNNER ARGS...
+    local runner=$1
+    shift
+    "$runner" "$vst2_host" --plugin "$(winpath "$vst2")" --data "$(winpath "$repo/tests/data")" \
+        --reference "$(winpath "$reference")" "$@"
+}
+compare_vst2_renders() {
+    rm -rf "$out/vst2.native" "$out/vst2.windows"
+    "$native_vst2_host" render "$out/vst2.native" &&
+    vst2_wine headless_wine render "$(winpath "$out/vst2.windows")" &&
+    diff -r "$out/vst2.native" "$out/vst2.windows" &&
+    echo "VST2 renders and chunks: $(ls "$out/vst2.native" | wc -l) files equal"
+}
+if [[ -x "$native_vst2_host" && -f "$reference/input.wav" ]]; then
+    check "VST2 host test under Wine" vst2_wine headless_wine --gtest_brief=1 --gtest_filter=-*Editor*
+    check "VST2 editor under Wine" vst2_wine displayed_wine --gtest_brief=1 --gtest_filter=*Editor*
+    check "VST2 renders and chunks equal the Linux VST2's" compare_vst2_renders
+else
+    skip "VST2 host test"
 fi
 
 WINEPREFIX="$build/wine-headless" wineserver -k 2>/dev/null || true
