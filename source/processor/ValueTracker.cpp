@@ -134,14 +134,14 @@ void ValueTracker::publish() noexcept
 // A magnitude of +0 is off the scale, so its step never takes the exact path
 // nor reads the logarithm, and its target is +0. From levels that are not
 // negative that is a fall at the release, which (at most 1) keeps them so:
-// c + (0 - c) r, where 0 - c is c with its sign bit flipped (for c = +0 the
-// sum is +0 either way), a chain of three instructions. Once a step moves
-// neither level, no further one does.
+// c + (0 - c) r, and (0 - c) r is c (-r), the same product with its sign
+// flipped (for c = +0 or -0 the sum is +0 either way): a chain of two
+// instructions. Once a step moves neither level, no further one does.
 template <bool flush>
 void ValueTracker::silentSteps (int numSamples) noexcept
 {
     Step<flush, MaskSelect> step (*this);
-    const StereoPair zero = _mm_setzero_pd(), release = step.kernel.release;
+    const StereoPair zero = _mm_setzero_pd(), release = step.kernel.release, fall = _mm_xor_pd (release, _mm_set1_pd (-0.0));
     const StereoPair falls = _mm_and_pd (_mm_cmpge_pd (step.kernel.current, zero),
                                          _mm_and_pd (_mm_cmpgt_pd (release, zero), _mm_cmple_pd (release, _mm_set1_pd (1.0))));
     StereoPair before = step.kernel.current;
@@ -151,7 +151,7 @@ void ValueTracker::silentSteps (int numSamples) noexcept
         for (int i = 0; i < numSamples; ++i)
         {
             before = current;
-            current = _mm_add_pd (current, _mm_mul_pd (_mm_xor_pd (current, _mm_set1_pd (-0.0)), release));
+            current = _mm_add_pd (current, _mm_mul_pd (current, fall));
             if constexpr (flush)
                 current = flushSubnormal (current);
         }
