@@ -113,7 +113,93 @@ void processorCallback (benchmark::State& state)
     juce::MidiBuffer midi;
     burstThenSilence (state, [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
 }
+void setParameter (Template01AudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.parameterManager.valueTreeState.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+/** The audio callback in 64-sample blocks at the rate, Style, position stage
+    and Frequency given, Mix 50:
+    one second of noise, then silence until the silent blocks skip the work
+    (reported as seconds_to_rest, in audio time) and until the meter stops
+    falling too (seconds_to_meter_still). Then times silent blocks in either
+    state and noise blocks: the ratios are per block. */
+void silentBlockAtRest (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    constexpr int size = 64;
+    Template01AudioProcessor processor;
+    setParameter (processor, "BOOST_ID", 50.0f);
+    setParameter (processor, "STYLE_ID", (float) state.range (1));
+    setParameter (processor, "POSITION_ACTIVE_ID", (float) state.range (2));
+    setParameter (processor, "FREQUENCY_ID", (float) state.range (3));
+    processor.setRateAndBufferSizeDetails (rate, size);
+    processor.prepareToPlay (rate, size);
+
+    const int noteBlocks = (int) rate / size;
+    juce::AudioBuffer<float> noise (2, noteBlocks * size), buffer (2, size);
+    std::mt19937 rng (1);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (c, i, dist (rng));
+    juce::MidiBuffer midi;
+
+    auto play = [&] (int block) {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, noise, c, (block % noteBlocks) * size, size);
+        processor.processBlock (buffer, midi);
+    };
+    auto silence = [&] {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    };
+    // Blocks of silence until done says so, at most an hour's worth; -1 if never.
+    auto blocksUntil = [&] (auto done) {
+        const long limit = (long) (3600.0 * rate / size);
+        for (long b = 0; b < limit; ++b)
+        {
+            if (done())
+                return (double) b;
+            silence();
+        }
+        return -1.0;
+    };
+
+    for (int b = 0; b < noteBlocks; ++b)
+        play (b);
+    const double toRest = blocksUntil ([&] { return processor.isAtRest(); });
+    const double toStill = blocksUntil ([&] { return processor.valueTracker.levelsAreStill(); });
+
+    // Per block: silence with the meter still, noise, and (after a short note
+    // and the chain's rest again) silence with the meter falling.
+    constexpr int timedBlocks = 2000;
+    auto timeBlocks = [&] (auto block) {
+        const auto start = Clock::now();
+        for (int b = 0; b < timedBlocks; ++b)
+            block (b);
+        return std::chrono::duration<double> (Clock::now() - start).count() / timedBlocks;
+    };
+    double still = 0.0, signal = 0.0, falling = 0.0;
+    for (auto _ : state)
+    {
+        still += timeBlocks ([&] (int) { silence(); });
+        signal += timeBlocks (play);
+        blocksUntil ([&] { return processor.isAtRest(); });
+        falling += timeBlocks ([&] (int) { silence(); });
+        blocksUntil ([&] { return processor.valueTracker.levelsAreStill(); });
+    }
+
+    const double n = (double) state.iterations();
+    state.counters["seconds_to_rest"] = toRest * size / rate;
+    state.counters["seconds_to_meter_still"] = toStill < 0.0 ? -1.0 : (toRest + toStill) * size / rate;
+    state.counters["signal_ns_per_block"] = signal / n * 1.0e9;
+    state.counters["still_to_signal"] = still / signal;
+    state.counters["falling_meter_to_signal"] = falling / signal;
+}
 } // namespace
 
+BENCHMARK (silentBlockAtRest)->ArgsProduct ({ { 44100, 48000 }, { 0, 1, 2, 3 }, { 0, 1 }, { 170, 20 } })->ArgNames ({ "rate", "style", "position", "hz" })->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (chainWithoutFlushToZero)->Unit (benchmark::kMillisecond);
 BENCHMARK (processorCallback)->Unit (benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Times LV2 plug-ins side by side on one audio file, through the same minimal
 // lilv host: each plug-in runs over the whole file in fixed blocks, in turns,
-// several rounds; reported is the median CPU time of the run calls alone.
+// several rounds; reported is the median CPU time of the run calls alone, less
+// what reading the clock around each of them costs.
 //
 //   gravelin_bench_lv2 <file> <blockSize> <rounds> <uri>[,name=value...] <uri>[,...]
 //
@@ -34,6 +35,19 @@ double threadSeconds()
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** What the timing of a run call costs by itself: the same clock reads
+    around an empty window, once per block of the file. */
+double emptyWindows (int blocks)
+{
+    double seconds = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        const double before = threadSeconds();
+        seconds += threadSeconds() - before;
+    }
+    return seconds;
 }
 
 struct Urids
@@ -259,12 +273,19 @@ int main (int argc, char** argv)
         }
     }
 
+    // Each plug-in's times less the clock's own share, measured in the same turns.
+    const int blocks = (input.getNumSamples() + block - 1) / block;
     std::vector<std::vector<double>> seconds (plugins.size());
+    std::vector<double> clock;
     for (int r = 0; r < rounds; ++r)
+    {
+        clock.push_back (emptyWindows (blocks));
         for (size_t p = 0; p < plugins.size(); ++p)
-            seconds[p].push_back (plugins[p]->render (input, output));
+            seconds[p].push_back (plugins[p]->render (input, output) - clock.back());
+    }
 
     const double pairs = input.getNumSamples();
+    std::printf ("timing a run call costs %.0f ns by itself (taken off the figures below)\n", 1.0e9 * median (clock) / blocks);
     for (size_t p = 0; p < plugins.size(); ++p)
     {
         // The output level shows that the settings took effect.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -43,6 +44,7 @@ EnhancerChain::EnhancerChain()
 
 void EnhancerChain::prepare (double sampleRate)
 {
+    resting = false;
     for (auto& stage : driveStage)
         stage.setSampleRate (sampleRate);
 
@@ -60,12 +62,14 @@ void EnhancerChain::prepare (double sampleRate)
 
 void EnhancerChain::setMix (double percent) noexcept
 {
+    resting = false;
     const double x = percent / 100.0;
     mixGain = x * std::pow (10.0, x * 36.0 / 20.0);
 }
 
 void EnhancerChain::setFrequency (double hz)
 {
+    resting = false;
     lowBand.setFrequency (hz);
     harmonicHighPass.setFrequency (hz);
     frequency = hz;
@@ -74,6 +78,7 @@ void EnhancerChain::setFrequency (double hz)
 
 void EnhancerChain::setDrive (double percent) noexcept
 {
+    resting = false;
     const double x = percent / 100.0;
     const double d = x * x * 0.5;
     driveAmount = d;
@@ -87,12 +92,14 @@ void EnhancerChain::setDrive (double percent) noexcept
 
 void EnhancerChain::setTone (double percent)
 {
+    resting = false;
     tone = percent / 100.0;
     toneLowPass.setFrequency (toneCutoff());
 }
 
 void EnhancerChain::setPosition (double ms) noexcept
 {
+    resting = false;
     positionMs = ms + delayBaseMs;
 
     if (positionActive)
@@ -101,6 +108,7 @@ void EnhancerChain::setPosition (double ms) noexcept
 
 void EnhancerChain::setPositionActive (bool on) noexcept
 {
+    resting = false;
     positionActive = on;
     dryDelay.setDelayMs (on ? static_cast<int> (delayBaseMs) : 0);
     wetDelay.setDelayMs (on ? static_cast<int> (positionMs) : 0);
@@ -108,6 +116,7 @@ void EnhancerChain::setPositionActive (bool on) noexcept
 
 void EnhancerChain::setStyle (int slopeIndex) noexcept
 {
+    resting = false;
     lowBand.setSlope (slopeIndex);
     harmonicHighPass.setSlope (slopeIndex);
 }
@@ -141,14 +150,61 @@ void EnhancerChain::process (StereoPair* pairs, StereoPair* wetLevels, int numSa
     for (int start = 0; start < numSamples; start += maxChunk)
     {
         const int n = std::min (maxChunk, numSamples - start);
-        if (flush)
-            processChunk<true> (pairs + start, wetLevels + start, n);
+        StereoPair* const chunk = pairs + start;
+        StereoPair* const levels = wetLevels + start;
+        const bool silent = isSilent (chunk, n);
+        if (silent && isAtRest())
+        {
+            skipSilence (n);
+            std::fill_n (levels, n, _mm_setzero_pd());
+            continue;
+        }
+
+        resting = false;
+        if (silent)
+            flush ? processAndProbe<true> (chunk, levels, n) : processAndProbe<false> (chunk, levels, n);
         else
-            processChunk<false> (pairs + start, wetLevels + start, n);
+            flush ? processChunk<true> (chunk, levels, n) : processChunk<false> (chunk, levels, n);
     }
 
     if (numSamples > 0)
         wetLevel = { { leftOf (wetLevels[numSamples - 1]), rightOf (wetLevels[numSamples - 1]) } };
+}
+
+void EnhancerChain::skipSilence (int numSamples) noexcept
+{
+    // The lines' inputs are what they were at the last step.
+    for (auto* line : { &dryDelay, &wetDelay })
+        line->feedRepeated (line->lastWrite(), numSamples);
+}
+
+EnhancerChain::State EnhancerChain::state() const noexcept
+{
+    State s;
+    lowBand.saveState (s.data());
+    harmonicHighPass.saveState (s.data() + SlopeFilter::stateSize);
+    toneLowPass.saveState (s.data() + 2 * SlopeFilter::stateSize);
+    const double others[] = { driveStage[0].current, driveStage[1].current, mixSmoother.current,
+                              linkSmoother.current, dryLevelSmoother.current };
+    std::copy (std::begin (others), std::end (others), s.end() - std::size (others));
+    return s;
+}
+
+// The last step of a silent chunk shows whether the chain has come to rest:
+// under flush-to-zero a decay can stop short of zero (a step too small to
+// move a value leaves it), so rest is a step that changes nothing, not zeros.
+template <bool flush>
+void EnhancerChain::processAndProbe (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept
+{
+    const int last = numSamples - 1;
+    if (last > 0)
+        processChunk<flush> (pairs, wetLevels, last);
+
+    const State before = state();
+    processChunk<flush> (pairs + last, wetLevels + last, 1);
+    const State after = state();
+    resting = std::memcmp (before.data(), after.data(), sizeof (State)) == 0
+              && isSilent (pairs + last, 1) && isSilent (wetLevels + last, 1);
 }
 
 template <bool flush>

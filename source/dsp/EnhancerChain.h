@@ -39,12 +39,31 @@ public:
     void setPosition (double ms) noexcept;
     void setPositionActive (bool on) noexcept;
     void setStyle (int slopeIndex) noexcept;
-    void setSolo (bool on) noexcept { solo = on ? 1.0 : 0.0; }
-    void setLink (bool on) noexcept { link = on ? 1.0 : 0.0; }
+    void setSolo (bool on) noexcept
+    {
+        solo = on ? 1.0 : 0.0;
+        resting = false;
+    }
+    void setLink (bool on) noexcept
+    {
+        link = on ? 1.0 : 0.0;
+        resting = false;
+    }
+
+    /** Whether the chain has come to rest: a step with +0 in both lanes leaves
+        all it carries bit for bit as it is and gives +0 out and a +0 level, so
+        silent pairs need no work. The last silent chunk that process works
+        through tells; any setting or prepare ends it. */
+    bool isAtRest() const noexcept { return resting && dryDelay.isSteady() && wetDelay.isSteady(); }
+
+    /** In a chain at rest, what process does with numSamples (at most
+        maxChunk) pairs of +0, but for writing the pairs and levels: all +0. */
+    void skipSilence (int numSamples) noexcept;
 
     /** Puts both delays at their targets without a glide, as prepare does. */
     void startDelaysAtTargets() noexcept
     {
+        resting = false;
         dryDelay.startAtTarget();
         wetDelay.startAtTarget();
     }
@@ -85,6 +104,13 @@ public:
 
 private:
     double toneCutoff() const noexcept;
+
+    /** The values a step can change outside the delay lines, in a fixed order. */
+    using State = std::array<double, 3 * SlopeFilter::stateSize + 5>;
+    State state() const noexcept;
+
+    template <bool flush>
+    void processAndProbe (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
 
     template <bool flush>
     void processChunk (StereoPair* pairs, StereoPair* wetLevels, int numSamples) noexcept;
@@ -134,4 +160,5 @@ private:
     static StereoPair sum (StereoPair dry, StereoPair wetPair) noexcept;
 
     StereoPair wet[maxChunk];
+    bool resting = false;
 };

@@ -28,3 +28,20 @@ void SlopeFilter::setSampleRate (double sampleRate)
 
     firstOrder.prepare (sampleRate);
 }
+
+void SlopeFilter::saveState (double* out) const noexcept
+{
+    for (const auto& f : filters)
+        for (const auto& m : { f.leftMemory, f.rightMemory })
+        {
+            *out++ = m.x1;
+            *out++ = m.x2;
+            *out++ = m.y1;
+            *out++ = m.y2;
+        }
+
+    for (double v : { firstOrder.leftX1, firstOrder.leftY1, firstOrder.rightX1, firstOrder.rightY1 })
+        *out++ = v;
+    for (const auto& w : blender.weights)
+        *out++ = w.current;
+}

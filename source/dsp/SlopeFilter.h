@@ -48,6 +48,11 @@ struct SlopeFilter
         process<flush> (pairs, pairs, numSamples);
     }
 
+    /** The values a step can change (the memory and the blend weights), in a
+        fixed order, for comparing two states bit for bit. */
+    static constexpr int stateSize = 4 * 8 + 4 + 4;
+    void saveState (double* out) const noexcept;
+
     std::array<Filter, 4> filters;
     FirstOrderFilter firstOrder;
     SlopeBlender blender;

@@ -41,6 +41,9 @@ struct SmoothedGain
                 pairs[i] = _mm_mul_pd (pairs[i], gains[i]);
     }
 
+    /** Whether the gain stays put from here on. */
+    bool isSteady() const noexcept { return smoother.staysAt (target); }
+
     double target = 1.0;
     Smoother smoother;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 /** One-pole smoother: each step covers a fixed fraction of the distance to the
     target, so that after timeMs only exp (logConstant) of a step is left. */
@@ -32,6 +33,15 @@ public:
         current = flushSubnormal ((value - current) * coefficient + current);
         value = current;
         return true;
+    }
+
+    /** Whether a step toward target leaves the value bit for bit where it is
+        (settled there, or stalled short of it): then every further one does. */
+    bool staysAt (double target) const noexcept
+    {
+        Smoother next = *this;
+        next.process (target);
+        return std::memcmp (&next.current, &current, sizeof (double)) == 0;
     }
 
     /** The values of numSamples successive process calls toward target, each

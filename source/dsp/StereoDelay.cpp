@@ -1,6 +1,15 @@
 #include "StereoDelay.h"
 
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+bool sameBits (double a, double b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+}
 
 StereoDelay::StereoDelay() noexcept
 {
@@ -24,6 +33,7 @@ void StereoDelay::prepare (double newSampleRate)
     bufferLeft.assign ((std::size_t) length, 0.0);
     bufferRight.assign ((std::size_t) length, 0.0);
 
+    steadyWrites = length;
     delayTime.setSampleRate (sampleRate);
     startAtTarget();
 }
@@ -48,4 +58,61 @@ void StereoDelay::placeReadIndex (double samples) noexcept
     readIndex = writeIndex - n;
     if (readIndex < 0)
         readIndex += length;
+}
+
+StereoPair StereoDelay::lastWrite() const noexcept
+{
+    if (length == 0)
+        return _mm_setzero_pd();
+    const auto last = (std::size_t) (writeIndex == 0 ? length - 1 : writeIndex - 1);
+    return pairOf (bufferLeft[last], bufferRight[last]);
+}
+
+bool StereoDelay::isSteady() const noexcept
+{
+    if (length == 0)
+        return true;
+
+    // The last step read from distance + 1 places back (the older of its two
+    // reads), the next reads one place nearer.
+    const int distance = writeIndex >= readIndex ? writeIndex - readIndex : writeIndex - readIndex + length;
+    return ! isGliding() && steadyWrites >= std::min (length, distance + 2);
+}
+
+void StereoDelay::feedRepeated (StereoPair input, int numSamples) noexcept
+{
+    if (length == 0 || numSamples <= 0)
+        return;
+
+    const bool filled = steadyWrites == length && sameBits (input, lastWrite());
+    if (filled && ! isGliding())
+    {
+        readIndex = (readIndex + numSamples) % length;
+        writeIndex = (writeIndex + numSamples) % length;
+        return;
+    }
+
+    StereoPair copies[maxChunk];
+    std::fill_n (copies, numSamples, input);
+    feed (copies, numSamples);
+}
+
+void StereoDelay::countSteadyWrites (int numWritten) noexcept
+{
+    if (length == 0 || numWritten <= 0)
+        return;
+
+    // Back from the last write, one place past the new ones: if that one holds
+    // the same bits too, the run goes on from before.
+    const auto last = (std::size_t) (writeIndex == 0 ? length - 1 : writeIndex - 1);
+    const double left = bufferLeft[last], right = bufferRight[last];
+    const int limit = std::min (numWritten + 1, length);
+    int same = 1;
+    for (auto i = last; same < limit; ++same)
+    {
+        i = i == 0 ? (std::size_t) length - 1 : i - 1;
+        if (! sameBits (bufferLeft[i], left) || ! sameBits (bufferRight[i], right))
+            break;
+    }
+    steadyWrites = same <= numWritten ? same : std::min (length, steadyWrites + numWritten);
 }

@@ -41,6 +41,7 @@ public:
     {
         std::fill (bufferLeft.begin(), bufferLeft.end(), 0.0);
         std::fill (bufferRight.begin(), bufferRight.end(), 0.0);
+        steadyWrites = length;
     }
 
     /** Processes numSamples pairs in place. */
@@ -57,6 +58,7 @@ public:
         }
 
         followWritePosition (pairs + i, numSamples - i);
+        countSteadyWrites (numSamples);
     }
 
     /** process over a run in which neither position (nor the one before the
@@ -102,11 +104,11 @@ public:
                && numSamples <= length - writeIndex;
     }
 
-    /** Moves both positions past a run of numSamples. */
+    /** Moves both positions past a run of numSamples that a Run wrote. */
     void skip (int numSamples) noexcept
     {
-        readIndex = readIndex + numSamples == length ? 0 : readIndex + numSamples;
-        writeIndex = writeIndex + numSamples == length ? 0 : writeIndex + numSamples;
+        passRun (numSamples);
+        countSteadyWrites (numSamples);
     }
 
     /** Writes numSamples (at most maxChunk) pairs in as process does, for a
@@ -137,7 +139,20 @@ public:
             i += run;
         }
         readIndex = (readIndex + numSamples) % length;
+        countSteadyWrites (numSamples);
     }
+
+    /** feed with numSamples (at most maxChunk) copies of input; a line that
+        already holds input everywhere only moves its positions. */
+    void feedRepeated (StereoPair input, int numSamples) noexcept;
+
+    /** The pair the last step wrote. */
+    StereoPair lastWrite() const noexcept;
+
+    /** Whether the time is settled and the last pair written fills every place
+        the reads of the last step and of the next one reach: then each further
+        step with that pair as its input gives the last step's output again. */
+    bool isSteady() const noexcept;
 
     double sampleRate = 44100.0;
     double targetMs = 0.0;
@@ -151,6 +166,14 @@ public:
 
 private:
     void placeReadIndex (double samples) noexcept;
+    void passRun (int numSamples) noexcept
+    {
+        readIndex = readIndex + numSamples == length ? 0 : readIndex + numSamples;
+        writeIndex = writeIndex + numSamples == length ? 0 : writeIndex + numSamples;
+    }
+
+    /** Brings steadyWrites up to date after numWritten writes. */
+    void countSteadyWrites (int numWritten) noexcept;
 
     // A step that leaves the delay time where it was (it can stall just short of
     // the target) will never move it again, and the read position it places is
@@ -183,7 +206,7 @@ private:
             Run step (*this);
             for (int j = 0; j < run; ++j)
                 pairs[i + j] = step (pairs[i + j]);
-            skip (run);
+            passRun (run);
             i += run;
         }
     }
@@ -207,4 +230,7 @@ private:
 
     // The target at which the glide stalled; NaN, which equals nothing, while none has.
     double stalledTargetMs = std::numeric_limits<double>::quiet_NaN();
+
+    // How many of the latest writes hold the bits of the last one, up to the length.
+    int steadyWrites = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <immintrin.h>
 
 #if defined(_MSC_VER) && ! defined(__clang__)
@@ -50,6 +51,27 @@ struct BlendSelect
 {
     GRAVELIN_AVX StereoPair operator() (StereoPair mask, StereoPair a, StereoPair b) const noexcept { return _mm_blendv_pd (b, a, mask); }
 };
+
+/** Whether both lanes of a and b hold the same bits. */
+inline bool sameBits (StereoPair a, StereoPair b) noexcept
+{
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castpd_si128 (a), _mm_castpd_si128 (b))) == 0xffff;
+}
+
+/** Whether every lane of the numSamples pairs is +0 (all bits clear). Signal
+    shows at once, so the pairs are tested eight at a time as they come. */
+inline bool isSilent (const StereoPair* pairs, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += 8)
+    {
+        __m128i any = _mm_setzero_si128();
+        for (int i = start; i < std::min (start + 8, numSamples); ++i)
+            any = _mm_or_si128 (any, _mm_castpd_si128 (pairs[i]));
+        if (! sameBits (_mm_castsi128_pd (any), _mm_setzero_pd()))
+            return false;
+    }
+    return true;
+}
 
 inline StereoPair absolute (StereoPair p) noexcept
 {

@@ -191,6 +191,25 @@ void widen (const float* left, const float* right, StereoPair* pairs, int numSam
         pairs[i] = pairOf (left[i], right != nullptr ? right[i] : 0.0);
 }
 
+// Every sample +0 (all bits clear). Signal shows at once, so the samples are
+// tested sixteen at a time as they come.
+bool isSilent (const float* samples, int numSamples) noexcept
+{
+    int i = 0;
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        __m128i any = _mm_setzero_si128();
+        for (int j = 0; j < 16; j += 4)
+            any = _mm_or_si128 (any, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (samples + i + j)));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (any, _mm_setzero_si128())) != 0xffff)
+            return false;
+    }
+    __m128i any = _mm_setzero_si128();
+    for (; i < numSamples; ++i)
+        any = _mm_or_si128 (any, _mm_castps_si128 (_mm_load_ss (samples + i)));
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (any, _mm_setzero_si128())) == 0xffff;
+}
+
 void narrow (const StereoPair* pairs, float* left, float* right, int numSamples) noexcept
 {
     int i = 0;
@@ -256,6 +275,7 @@ void Template01AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     stateRestored.store (false); // preparing starts the delays at their targets anyway
     parameterManager.dispatchPendingChanges();
+    atRest = false;
     chain.prepare (sampleRate);
     bypassDelay.prepare (sampleRate);
     reportLatency();
@@ -280,13 +300,17 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     float* left = buffer.getWritePointer (0);
     float* right = rightChannelOf (buffer);
     const bool feedBypass = useBypassLine();
+    const int numSamples = buffer.getNumSamples();
+    const bool silent = isSilent (left, numSamples) && (right == nullptr || isSilent (right, numSamples));
+    if (silent && atRest && chain.isAtRest())
+        return skipSilence (numSamples, feedBypass);
 
     // Each stage runs over a whole chunk: the chain's own order per sample, but
     // no per-sample call through every stage.
     StereoPair pairs[maxChunk], wetLevels[maxChunk];
-    for (int start = 0; start < buffer.getNumSamples(); start += maxChunk)
+    for (int start = 0; start < numSamples; start += maxChunk)
     {
-        const int n = std::min (maxChunk, buffer.getNumSamples() - start);
+        const int n = std::min (maxChunk, numSamples - start);
         widen (left + start, right != nullptr ? right + start : nullptr, pairs, n);
 
         if (feedBypass)
@@ -298,6 +322,25 @@ void Template01AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         valueTracker.push (wetLevels, n);
         narrow (pairs, left + start, right != nullptr ? right + start : nullptr, n);
     }
+
+    // With gains that stay put, a chain at rest keeps giving the last output.
+    const int last = numSamples - 1;
+    atRest = silent && last >= 0 && chain.isAtRest() && inputGain.isSteady() && outputGain.isSteady()
+             && isSilent (left + last, 1) && (right == nullptr || isSilent (right + last, 1));
+}
+
+// What the full path does with a silent block while everything rests: the
+// output stays the +0 input, the lines hear +0 and the meter steps with +0.
+void Template01AudioProcessor::skipSilence (int numSamples, bool feedBypass) noexcept
+{
+    for (int start = 0; start < numSamples; start += maxChunk)
+    {
+        const int n = std::min (maxChunk, numSamples - start);
+        if (feedBypass)
+            bypassDelay.feedRepeated (_mm_setzero_pd(), n);
+        chain.skipSilence (n);
+    }
+    valueTracker.pushSilence (numSamples);
 }
 
 // The flag is taken before the dispatch, so every value the restore queued
@@ -435,6 +478,7 @@ bool Template01AudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 void Template01AudioProcessor::handleParameterChange (juce::String parameterID)
 {
+    atRest = false;
     const double v = getParameterValue (parameterID);
 
     if (parameterID == "INPUT_ID")

@@ -41,6 +41,9 @@ public:
 
     void handleParameterChange (juce::String parameterID) override;
 
+    /** Whether silent blocks skip the work now; for the tests and benchmarks. */
+    bool isAtRest() const noexcept { return atRest && chain.isAtRest(); }
+
     /** The parameter's current value in its own units (170.0 for 170 Hz). */
     float getParameterValue (juce::String parameterID) const;
 
@@ -56,6 +59,7 @@ private:
     /** Whether this block feeds the bypass line; silences it first when it is
         needed again after blocks it did not hear. */
     bool useBypassLine() noexcept;
+    void skipSilence (int numSamples, bool feedBypass) noexcept;
     void registerParameters();
 
     EnhancerChain chain;
@@ -75,6 +79,8 @@ private:
     std::atomic<bool> stateRestored { false };
     StereoDelay bypassDelay;
     bool bypassLineIsCurrent = false; // it heard every block since it was last silenced
+    // The last block was silent and left the chain at rest and both gains put, with +0 out.
+    bool atRest = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Template01AudioProcessor)
 };

@@ -82,10 +82,12 @@ void ValueTracker::prepare (double sampleRate) noexcept
 {
     for (auto& b : ballistics)
         b.setSampleRate (sampleRate);
+    levelsStill = false;
 }
 
 void ValueTracker::push (double left, double right) noexcept
 {
+    levelsStill = false;
     const double inputs[2] = { left, right };
     for (size_t c = 0; c < 2; ++c)
     {
@@ -101,6 +103,7 @@ void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
     if (numSamples <= 0)
         return;
 
+    levelsStill = false;
     for (int start = 0; start < numSamples; start += maxChunk)
     {
         const int n = std::min (maxChunk, numSamples - start);
@@ -109,9 +112,60 @@ void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
         else
             flushIsNeeded() ? stepChunk<true> (wetLevels + start, n) : stepChunk<false> (wetLevels + start, n);
     }
+    publish();
+}
 
+void ValueTracker::pushSilence (int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (! levelsStill)
+        flushIsNeeded() ? silentSteps<true> (numSamples) : silentSteps<false> (numSamples);
+    publish();
+}
+
+void ValueTracker::publish() noexcept
+{
     for (size_t c = 0; c < 2; ++c)
         levels[c].store (ballistics[c].current, std::memory_order_relaxed);
+}
+
+// A magnitude of +0 is off the scale, so its step never takes the exact path
+// nor reads the logarithm, and its target is +0. From levels that are not
+// negative that is a fall at the release, which (at most 1) keeps them so:
+// c + (0 - c) r, and (0 - c) r is c (-r), the same product with its sign
+// flipped (for c = +0 or -0 the sum is +0 either way): a chain of two
+// instructions. Once a step moves neither level, no further one does.
+template <bool flush>
+void ValueTracker::silentSteps (int numSamples) noexcept
+{
+    Step<flush, MaskSelect> step (*this);
+    const StereoPair zero = _mm_setzero_pd(), release = step.kernel.release, fall = _mm_xor_pd (release, _mm_set1_pd (-0.0));
+    const StereoPair falls = _mm_and_pd (_mm_cmpge_pd (step.kernel.current, zero),
+                                         _mm_and_pd (_mm_cmpgt_pd (release, zero), _mm_cmple_pd (release, _mm_set1_pd (1.0))));
+    StereoPair before = step.kernel.current;
+    if (_mm_movemask_pd (falls) == 3)
+    {
+        StereoPair current = before;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            before = current;
+            current = _mm_add_pd (current, _mm_mul_pd (current, fall));
+            if constexpr (flush)
+                current = flushSubnormal (current);
+        }
+        step.kernel.current = current;
+    }
+    else
+        for (int i = 0; i < numSamples; ++i)
+        {
+            before = step.kernel.current;
+            step (zero, zero);
+        }
+
+    levelsStill = sameBits (before, step.kernel.current);
+    step.kernel.saveTo (ballistics[0], ballistics[1]);
 }
 
 // Off the logarithmic part of the scale (below -48 dB, from 0 dB up) the value

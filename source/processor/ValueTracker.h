@@ -23,6 +23,14 @@ public:
         the last step, as the reader only ever takes the latest. */
     void push (const StereoPair* wetLevels, int numSamples) noexcept;
 
+    /** push for numSamples magnitudes of +0 (from a chain at rest), without
+        reading them: the same steps, and none once a step leaves the levels
+        as they are (their floor, or where flush-to-zero stops their fall). */
+    void pushSilence (int numSamples) noexcept;
+
+    /** Whether a silent step would leave both levels as they are. */
+    bool levelsAreStill() const noexcept { return levelsStill; }
+
     float getLevel (int channel) override;
 
     /** Level in dB to the meter's 0..1 scale (-48 dB .. 0 dB). */
@@ -57,8 +65,13 @@ private:
     void stepChunk (const StereoPair* wetLevels, int numSamples) noexcept;
     template <bool flush>
     GRAVELIN_FMA_FLAT void stepChunkWide (const StereoPair* wetLevels, int numSamples) noexcept;
+    template <bool flush>
+    void silentSteps (int numSamples) noexcept;
     StereoPair exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept;
     static double exactStep (AttackReleaseSmoother& b, double current, double magnitude) noexcept;
 
+    void publish() noexcept;
+
     std::array<std::atomic<double>, 2> levels { { 0.0, 0.0 } };
+    bool levelsStill = false; // a silent step leaves both levels as they are
 };

@@ -23,7 +23,14 @@ struct Config
     double automationChance = 0.2;
     bool switchPositionAfterPrepare = false; // starts a glide of both delay times
     bool wideVectors = avxIsAvailable();
+    bool longSilences = false; // notes between silences in which the chain comes to rest
 };
+
+bool operator!= (const reference::Settings& a, const reference::Settings& b)
+{
+    return a.mix != b.mix || a.frequency != b.frequency || a.drive != b.drive || a.tone != b.tone || a.position != b.position
+           || a.positionActive != b.positionActive || a.style != b.style || a.solo != b.solo || a.link != b.link;
+}
 
 void applyTo (EnhancerChain& chain, const reference::Settings& s)
 {
@@ -82,7 +89,8 @@ std::optional<size_t> firstDifference (const std::vector<double>& a, const std::
     return i;
 }
 
-::testing::AssertionResult rendersIdentically (const Config& c, double seconds)
+// restingBlocks, if given, counts the blocks the chain began at rest.
+::testing::AssertionResult rendersIdentically (const Config& c, double seconds, int* restingBlocks = nullptr)
 {
     std::optional<reference::ScopedFlushToZero> ftz;
     if (c.flushToZero)
@@ -99,8 +107,9 @@ std::optional<size_t> firstDifference (const std::vector<double>& a, const std::
     for (auto* section : { &optimised.lowBand, &optimised.harmonicHighPass, &optimised.toneLowPass })
         section->wideVectors = c.wideVectors;
     reference::Chain plain;
-    applyTo (optimised, reference::settingsFor (p));
-    plain.apply (reference::settingsFor (p));
+    auto applied = reference::settingsFor (p);
+    applyTo (optimised, applied);
+    plain.apply (applied);
     optimised.prepare (c.sampleRate);
     plain.prepare (c.sampleRate);
 
@@ -108,16 +117,23 @@ std::optional<size_t> firstDifference (const std::vector<double>& a, const std::
         p.positionActive = 1.0f - p.positionActive;
 
     const int total = (int) (seconds * c.sampleRate);
-    const auto input = programme.signal (c.sampleRate, total);
+    const auto input = c.longSilences ? programme.notesBetweenSilences (c.sampleRate, total) : programme.signal (c.sampleRate, total);
     std::vector<double> a (8192), b (8192), levelsA (8192), levelsB (8192);
 
     for (int start = 0, block = 0; start < total; ++block)
     {
         programme.automate (p, c.automationChance);
+        if (c.longSilences)
+            p.frequency = std::max (p.frequency, 120.0f); // lower cut-offs ring too long to rest between notes
         auto s = reference::settingsFor (p);
-        if (programme.pick (50) == 0)
+        if (programme.pick (c.longSilences ? 2000 : 50) == 0)
             s.style = 5; // no response selected: every section fades out
-        applyTo (optimised, s);
+        // As the processor's dispatch does, only what changed.
+        if (s != applied)
+        {
+            applyTo (optimised, s);
+            applied = s;
+        }
         plain.apply (s);
 
         if (programme.pick (400) == 0)
@@ -127,6 +143,8 @@ std::optional<size_t> firstDifference (const std::vector<double>& a, const std::
         }
 
         const int n = std::min (programme.blockSize(), total - start);
+        if (restingBlocks != nullptr && optimised.isAtRest())
+            ++*restingBlocks;
         std::copy_n (input.data() + 2 * start, 2 * n, a.data());
         std::copy_n (input.data() + 2 * start, 2 * n, b.data());
         processOptimised (optimised, a.data(), levelsA.data(), n);
@@ -189,4 +207,25 @@ TEST (ChainIdentity, MatchesWithTwoLanesOnly)
             c.wideVectors = false;
             EXPECT_TRUE (rendersIdentically (c, 2.0)) << "style " << style << ", ftz " << ftz;
         }
+}
+
+// Long silences let the chain come to rest, where silent chunks skip the work;
+// settings change and the chain is prepared again now and then, in silence
+// too (a restored state reaches the chain as such changes). The rest must be
+// reached often, or the renders would not show that skipping changes nothing.
+TEST (ChainIdentity, MatchesThroughLongSilences)
+{
+    unsigned seed = 401;
+    for (double rate : { 44100.0, 48000.0 })
+        for (int style : { 1, 3 })
+            for (bool ftz : { false, true })
+            {
+                Config c { rate, style, style == 3, ftz, seed++ };
+                c.automationChance = 0.004;
+                c.longSilences = true;
+                int resting = 0;
+                EXPECT_TRUE (rendersIdentically (c, 40.0, &resting)) << rate << " Hz, style " << style << ", ftz " << ftz;
+
+                EXPECT_GT (resting, 200) << rate << " Hz, style " << style << ", ftz " << ftz;
+            }
 }

@@ -195,3 +195,85 @@ TEST (StereoDelay, FeedingLeavesTheLineAsProcessingDoes)
         EXPECT_EQ (fed.bufferRight, processed.bufferRight);
     }
 }
+
+namespace
+{
+// Feeds count copies of value, in chunks as the callback does.
+void feedCopies (StereoDelay& delay, StereoPair value, int count)
+{
+    StereoPair copies[maxChunk];
+    std::fill_n (copies, maxChunk, value);
+    for (int done = 0; done < count; done += maxChunk)
+        delay.feed (copies, std::min (maxChunk, count - done));
+}
+
+bool sameLines (const StereoDelay& a, const StereoDelay& b)
+{
+    const size_t bytes = a.bufferLeft.size() * sizeof (double);
+    return a.readIndex == b.readIndex && a.writeIndex == b.writeIndex && b.bufferLeft.size() == a.bufferLeft.size()
+           && std::memcmp (a.bufferLeft.data(), b.bufferLeft.data(), bytes) == 0
+           && std::memcmp (a.bufferRight.data(), b.bufferRight.data(), bytes) == 0;
+}
+}
+
+// A line fed one pair over and over may stop writing once it holds that pair
+// everywhere; until then, and for any other pair, it must write as feed does.
+TEST (StereoDelay, RepeatedFeedingLeavesTheLineAsFeedingCopiesDoes)
+{
+    struct Case { const char* name; int historyPairs; double value; bool glide; };
+    const Case cases[] = { { "fresh line, +0", 0, 0.0, false },          { "fresh line, -0", 0, -0.0, false },
+                           { "after audio, +0", 500, 0.0, false },       { "after audio, a constant", 3000, 0.25, false },
+                           { "gliding, +0", 500, 0.0, true } };
+    constexpr double rate = 8000.0; // a 1600-sample buffer
+    const auto x = noise (3000);
+    for (const auto& c : cases)
+    {
+        StereoDelay repeated = makeDelay (50, rate), copied = makeDelay (50, rate);
+        for (int i = 0; i < c.historyPairs; ++i)
+        {
+            const StereoPair pair = pairOf (x[(size_t) i], -x[(size_t) i]);
+            repeated.feed (&pair, 1);
+            copied.feed (&pair, 1);
+        }
+        if (c.glide)
+        {
+            repeated.setDelayMs (20);
+            copied.setDelayMs (20);
+        }
+
+        bool same = true;
+        for (int block = 0; block < 60; ++block)
+        {
+            const int n = 1 + (block * 37) % maxChunk;
+            repeated.feedRepeated (_mm_set1_pd (c.value), n);
+            feedCopies (copied, _mm_set1_pd (c.value), n);
+            same = same && sameLines (repeated, copied);
+        }
+        EXPECT_TRUE (same) << c.name;
+    }
+}
+
+// Steady: the time settled and the last pair written in every place the last
+// step and the next one read, D + 2 places back for a delay of D samples.
+TEST (StereoDelay, IsSteadyOnceTheLastPairFillsWhatBothStepsRead)
+{
+    struct Case { int ms; int copies; bool steady; };
+    // 8 kHz: 50 ms is 400 samples, 0 ms reads the input itself.
+    const Case cases[] = { { 50, 400, false }, { 50, 401, false }, { 50, 402, true }, { 0, 1, false }, { 0, 2, true } };
+    const auto x = noise (2000);
+    for (const auto& c : cases)
+    {
+        StereoDelay delay = makeDelay (c.ms, 8000.0);
+        for (int i = 0; i < 2000; ++i)
+        {
+            const StereoPair pair = pairOf (x[(size_t) i], 0.5);
+            delay.feed (&pair, 1);
+        }
+        feedCopies (delay, pairOf (0.0, 0.5), c.copies);
+        EXPECT_EQ (delay.isSteady(), c.steady) << c.ms << " ms, " << c.copies << " copies";
+    }
+
+    StereoDelay gliding = makeDelay (50, 8000.0);
+    gliding.setDelayMs (20);
+    EXPECT_FALSE (gliding.isSteady()) << "gliding";
+}

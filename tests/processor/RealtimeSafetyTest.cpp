@@ -118,3 +118,39 @@ TEST_F (RealtimeSafety, AudioCallbackNeverAllocatesFreesOrBlocks)
     EXPECT_EQ (total.frees, 0);
     EXPECT_EQ (total.blockingLocks, 0);
 }
+
+// A note, its tail, the rest that follows and the host's changes in it: the
+// tail's blocks test for rest and the resting ones skip the work, all without
+// the heap or a lock.
+TEST_F (RealtimeSafety, SilenceAndItsRestNeverAllocateFreeOrBlock)
+{
+    if (! guardAvailable())
+        GTEST_SKIP() << "sanitizer build owns malloc";
+
+    auto* positionActive = processor.parameterManager.valueTreeState.getParameter ("POSITION_ACTIVE_ID");
+    positionActive->setValueNotifyingHost (1.0f); // before prepare: the delays start at their targets
+    prepare (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    realtime_guard::Counts total;
+    int restingBlocks = 0;
+    for (int block = 0; block < 6000; ++block)
+    {
+        buffer.clear();
+        if (block < 100)
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 64; ++i)
+                    buffer.setSample (c, i, std::sin ((float) (block * 64 + i) * 0.01f));
+        if (block == 4000)
+            positionActive->setValueNotifyingHost (0.0f);
+
+        restingBlocks += processor.isAtRest();
+        realtime_guard::Scope scope (total);
+        processor.processBlock (buffer, midi);
+    }
+
+    EXPECT_GT (restingBlocks, 1000);
+    EXPECT_EQ (total.allocations, 0);
+    EXPECT_EQ (total.frees, 0);
+    EXPECT_EQ (total.blockingLocks, 0);
+}

@@ -28,6 +28,20 @@ public:
         return x;
     }
 
+    /** Interleaved stereo: notes of 50 to 400 ms (segments as signal makes
+        them) between silences of 3 to 6 s, in which the chain comes to rest. */
+    std::vector<double> notesBetweenSilences (double sampleRate, int numSamples)
+    {
+        std::vector<double> x (2 * (size_t) numSamples, 0.0);
+        for (int start = (int) (sampleRate * uniform (0.0, 0.5)); start < numSamples;)
+        {
+            const int length = std::min (numSamples - start, (int) (sampleRate * uniform (0.05, 0.4)));
+            fillSegment (x.data() + 2 * start, length, sampleRate);
+            start += length + (int) (sampleRate * uniform (3.0, 6.0));
+        }
+        return x;
+    }
+
     /** Mostly odd sizes; also 0, 1, the usual powers of two and big blocks. */
     int blockSize()
     {

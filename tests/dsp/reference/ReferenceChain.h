@@ -215,6 +215,14 @@ struct Delay
         time.current = targetMs;
     }
 
+    /** A restored state's start: the time at its target and placed for it, as prepare leaves it. */
+    void startAtTarget()
+    {
+        time.current = targetMs;
+        if (length != 0)
+            place (targetMs * 0.001 * sampleRate);
+    }
+
     void place (double samples)
     {
         const double whole = std::trunc (samples);
