@@ -1,4 +1,5 @@
 #include "ReferenceCases.h"
+#include "ReferenceWav.h"
 #include "processor/Template01AudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -51,14 +52,6 @@ juce::AudioBuffer<float> render (const ReferenceCase& c, const juce::AudioBuffer
     }
     return output;
 }
-
-bool write (const juce::File& file, const juce::AudioBuffer<float>& audio)
-{
-    file.deleteFile();
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        file.createOutputStream().release(), referenceSampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-    return writer != nullptr && writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -73,8 +66,8 @@ int main (int argc, char* argv[])
     dir.createDirectory();
 
     const auto input = makeInput();
-    bool ok = write (dir.getChildFile ("input.wav"), input);
+    bool ok = writeReferenceWav (dir.getChildFile ("input.wav"), input);
     for (const auto& c : referenceCases)
-        ok = write (dir.getChildFile (juce::String (c.name) + ".wav"), render (c, input)) && ok;
+        ok = writeReferenceWav (dir.getChildFile (juce::String (c.name) + ".wav"), render (c, input)) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "Lv2TestHost.h"
 #include "ReferenceCases.h"
+#include "ReferenceWav.h"
 #include "Vst3Host.h"
 #include "processor/RestoreCases.h"
 
@@ -122,8 +123,8 @@ TEST (Lv2Host, ProcessesExactlyLikeTheProcessorClassAndReportsTheLatency)
     const auto& stereo = referenceCases[0];
     ASSERT_EQ (2, stereo.numChannels);
     const juce::File dir (GRAVELIN_REFERENCE_DIR);
-    auto audio = vst3_host::readWav (dir.getChildFile ("input.wav"));
-    const auto expected = vst3_host::readWav (dir.getChildFile (juce::String (stereo.name) + ".wav"));
+    auto audio = readReferenceWav (dir.getChildFile ("input.wav"));
+    const auto expected = readReferenceWav (dir.getChildFile (juce::String (stereo.name) + ".wav"));
     ASSERT_EQ (2, audio.getNumChannels());
 
     Lv2TestHost host (GRAVELIN_LV2_BUNDLE, pluginUri);
@@ -192,7 +193,7 @@ TEST (Lv2Host, AnnouncesEveryValueAfterInstantiationAndAfterEachRestore)
 TEST (Lv2Host, ARestoreWhileRunningSoundsLikeASessionLoadedFirst)
 {
     using namespace restore_cases;
-    const auto input = vst3_host::readWav (juce::File (GRAVELIN_REFERENCE_DIR).getChildFile ("input.wav"));
+    const auto input = readReferenceWav (juce::File (GRAVELIN_REFERENCE_DIR).getChildFile ("input.wav"));
     for (const auto& c : positionChanges)
     {
         SCOPED_TRACE (juce::String::formatted ("position %g/%g restored as %g/%g", c.priorActive, c.priorPosition,

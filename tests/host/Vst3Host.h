@@ -34,5 +34,4 @@ juce::MemoryBlock blobOf (const ParameterValues& values);
 /** Processes `audio` in place, in blocks of at most `blockSize` samples. */
 void process (juce::AudioPluginInstance&, juce::AudioBuffer<float>& audio, int blockSize);
 
-juce::AudioBuffer<float> readWav (const juce::File&);
 } // namespace vst3_host

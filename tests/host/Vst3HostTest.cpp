@@ -1,4 +1,5 @@
 #include "ReferenceCases.h"
+#include "ReferenceWav.h"
 #include "Vst3Host.h"
 #include "processor/RestoreCases.h"
 #include "state/StateCases.h"
@@ -89,16 +90,6 @@ TEST (Vst3Host, ListsElevenParametersInTableOrderThenTheHostBypass)
     ASSERT_EQ ((int) parameterTable.size() + 1, parameters.size());
     EXPECT_EQ (parameters.getLast(), instance->getBypassParameter());
 
-    const struct
-    {
-        const char* defaultText;
-        float other;
-        const char* otherText;
-    } texts[] {
-        { "0", -3.5f, "-3.5" }, { "0", 12.3f, "12.3" }, { "0", 65.0f, "65" }, { "170", 20.0f, "20" },
-        { "50", 100.0f, "100" }, { "50", 3.0f, "3" }, { "0", -50.0f, "-50" }, { "off", 1.0f, "on" },
-        { "12db", 0.0f, "6db" }, { "off", 1.0f, "on" }, { "off", 1.0f, "on" },
-    };
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
         const auto& row = parameterTable[i];
@@ -107,8 +98,8 @@ TEST (Vst3Host, ListsElevenParametersInTableOrderThenTheHostBypass)
         EXPECT_EQ (juce::String (row.name), parameter->getName (128));
         EXPECT_EQ (juce::String (row.label), parameter->getLabel());
         EXPECT_FLOAT_EQ (toNormalised (i, row.defaultValue), parameter->getDefaultValue());
-        EXPECT_EQ (juce::String (texts[i].defaultText), parameter->getText (parameter->getDefaultValue(), 128));
-        EXPECT_EQ (juce::String (texts[i].otherText), parameter->getText (toNormalised (i, texts[i].other), 128));
+        EXPECT_EQ (juce::String (parameterTexts[i].defaultText), parameter->getText (parameter->getDefaultValue(), 128));
+        EXPECT_EQ (juce::String (parameterTexts[i].otherText), parameter->getText (toNormalised (i, parameterTexts[i].other), 128));
         EXPECT_TRUE (parameter->isAutomatable());
     }
     const auto& style = *parameters[8];
@@ -182,13 +173,13 @@ TEST (Vst3Host, SavesAndRestoresTheGoldenBlobByteForByte)
 TEST (Vst3Host, ProcessesExactlyLikeTheProcessorClass)
 {
     const juce::File dir (GRAVELIN_REFERENCE_DIR);
-    const auto input = readWav (dir.getChildFile ("input.wav"));
+    const auto input = readReferenceWav (dir.getChildFile ("input.wav"));
     ASSERT_GT (input.getNumSamples(), 0);
 
     for (const auto& c : referenceCases)
     {
         SCOPED_TRACE (c.name);
-        const auto expected = readWav (dir.getChildFile (juce::String (c.name) + ".wav"));
+        const auto expected = readReferenceWav (dir.getChildFile (juce::String (c.name) + ".wav"));
         ASSERT_EQ (c.numChannels, expected.getNumChannels());
 
         auto instance = create (referenceSampleRate, referenceBlockSize);
@@ -220,7 +211,7 @@ TEST (Vst3Host, ProcessesExactlyLikeTheProcessorClass)
 TEST (Vst3Host, ARestoreWhileRunningSoundsLikeASessionLoadedFirst)
 {
     using namespace restore_cases;
-    const auto input = readWav (juce::File (GRAVELIN_REFERENCE_DIR).getChildFile ("input.wav"));
+    const auto input = readReferenceWav (juce::File (GRAVELIN_REFERENCE_DIR).getChildFile ("input.wav"));
     for (const auto& c : positionChanges)
     {
         SCOPED_TRACE (juce::String::formatted ("position %g/%g restored as %g/%g", c.priorActive, c.priorPosition,

@@ -1,4 +1,4 @@
-#include "RealtimeGuard.h"
+#include "BlockCounts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -115,11 +115,6 @@ Vst::ParamID idOf (juce::AudioProcessorParameter* parameter)
 {
     auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
     return hosted != nullptr ? (Vst::ParamID) hosted->getParameterID().getLargeIntValue() : 0;
-}
-
-bool operator== (const realtime_guard::Counts& a, const realtime_guard::Counts& b)
-{
-    return a.allocations == b.allocations && a.frees == b.frees && a.blockingLocks == b.blockingLocks;
 }
 
 /** Drives IAudioProcessor::process directly, so the guard is armed around the plug-in's
@@ -290,15 +285,7 @@ TEST (Vst3Realtime, AudioCallsDoNothingBeyondTheWrappersFixedWork)
     audio.join();
     automation.join();
 
-    int unexpected = 0;
-    for (int block = 0; block < callbacks; ++block)
-    {
-        const auto& c = audioCounts[(size_t) block];
-        if (! (c == wrapperPerBlock) && ++unexpected <= 5)
-            ADD_FAILURE() << "block " << block << ": " << c.allocations << " allocations, " << c.frees << " frees, "
-                          << c.blockingLocks << " blocking locks";
-    }
-    EXPECT_EQ (unexpected, 0);
+    expectEveryBlockDoes (wrapperPerBlock, audioCounts);
 
     // Delivering a change that moves a value runs the framework's listener calls under
     // two locks of its own (the parameter's listener lock and the value-tree state's

@@ -27,6 +27,20 @@ inline constexpr std::array<ParameterRow, 11> parameterTable { {
     { "SOLO_ID", "Solo", "", 0.0f, 1.0f, 0.0f },
 } };
 
+/** What hosts show for each parameter: at its default, and at one other value. */
+struct ParameterTexts
+{
+    const char* defaultText;
+    float other;
+    const char* otherText;
+};
+
+inline constexpr std::array<ParameterTexts, parameterTable.size()> parameterTexts { {
+    { "0", -3.5f, "-3.5" }, { "0", 12.3f, "12.3" }, { "0", 65.0f, "65" }, { "170", 20.0f, "20" },
+    { "50", 100.0f, "100" }, { "50", 3.0f, "3" }, { "0", -50.0f, "-50" }, { "off", 1.0f, "on" },
+    { "12db", 0.0f, "6db" }, { "off", 1.0f, "on" }, { "off", 1.0f, "on" },
+} };
+
 using ParameterValues = std::array<float, parameterTable.size()>;
 
 inline ParameterValues defaultValues()

@@ -13,7 +13,7 @@ namespace
 {
 int renderCases (const juce::File& outDir)
 {
-    const auto input = vst2_session::readWav (testFiles().referenceDir.getChildFile ("input.wav"));
+    const auto input = readReferenceWav (testFiles().referenceDir.getChildFile ("input.wav"));
     if (input.getNumSamples() == 0 || ! outDir.createDirectory())
         return 1;
 
@@ -22,7 +22,7 @@ int renderCases (const juce::File& outDir)
         juce::MemoryBlock chunk;
         const auto output = vst2_session::render (c, input, chunk);
         if (output.getNumSamples() != input.getNumSamples()
-            || ! vst2_session::writeWav (outDir.getChildFile (juce::String (c.name) + ".wav"), output)
+            || ! writeReferenceWav (outDir.getChildFile (juce::String (c.name) + ".wav"), output)
             || ! outDir.getChildFile (juce::String (c.name) + ".chunk").replaceWithData (chunk.getData(), chunk.getSize()))
             return 1;
     }

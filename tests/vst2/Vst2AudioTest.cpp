@@ -6,7 +6,7 @@ namespace
 {
 juce::AudioBuffer<float> referenceInput()
 {
-    return readWav (testFiles().referenceDir.getChildFile ("input.wav"));
+    return readReferenceWav (testFiles().referenceDir.getChildFile ("input.wav"));
 }
 
 // Samples of `a`'s channel in [start, end) that differ from `b`'s `offset` samples earlier.
@@ -29,7 +29,7 @@ TEST_F (Vst2Test, ProcessesExactlyLikeTheProcessorClass)
     for (const auto& c : referenceCases)
     {
         SCOPED_TRACE (c.name);
-        const auto expected = readWav (testFiles().referenceDir.getChildFile (juce::String (c.name) + ".wav"));
+        const auto expected = readReferenceWav (testFiles().referenceDir.getChildFile (juce::String (c.name) + ".wav"));
         ASSERT_EQ (c.numChannels, expected.getNumChannels());
 
         juce::MemoryBlock chunk;

@@ -52,16 +52,6 @@ TEST_F (Vst2Test, ListsTheElevenParametersWithTheirTexts)
 {
     const auto plugin = create();
     ASSERT_NE (nullptr, plugin);
-    const struct
-    {
-        const char* defaultText;
-        float other;
-        const char* otherText;
-    } texts[] {
-        { "0", -3.5f, "-3.5" }, { "0", 12.3f, "12.3" }, { "0", 65.0f, "65" }, { "170", 20.0f, "20" },
-        { "50", 100.0f, "100" }, { "50", 3.0f, "3" }, { "0", -50.0f, "-50" }, { "off", 1.0f, "on" },
-        { "12db", 0.0f, "6db" }, { "off", 1.0f, "on" }, { "off", 1.0f, "on" },
-    };
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
         const auto& row = parameterTable[i];
@@ -70,11 +60,11 @@ TEST_F (Vst2Test, ListsTheElevenParametersWithTheirTexts)
         EXPECT_EQ (row.name, plugin->text (vst24::effGetParamName, index));
         EXPECT_EQ (row.label, plugin->text (vst24::effGetParamLabel, index));
         EXPECT_FLOAT_EQ (toNormalised (i, row.defaultValue), plugin->getParameter (index));
-        EXPECT_EQ (texts[i].defaultText, plugin->text (vst24::effGetParamDisplay, index));
+        EXPECT_EQ (parameterTexts[i].defaultText, plugin->text (vst24::effGetParamDisplay, index));
 
-        plugin->setParameter (index, toNormalised (i, texts[i].other));
-        EXPECT_FLOAT_EQ (toNormalised (i, texts[i].other), plugin->getParameter (index));
-        EXPECT_EQ (texts[i].otherText, plugin->text (vst24::effGetParamDisplay, index));
+        plugin->setParameter (index, toNormalised (i, parameterTexts[i].other));
+        EXPECT_FLOAT_EQ (toNormalised (i, parameterTexts[i].other), plugin->getParameter (index));
+        EXPECT_EQ (parameterTexts[i].otherText, plugin->text (vst24::effGetParamDisplay, index));
     }
     plugin->setParameter (8, toNormalised (8, 3.0f));
     EXPECT_EQ ("48db", plugin->text (vst24::effGetParamDisplay, 8));

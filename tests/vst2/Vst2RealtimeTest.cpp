@@ -1,4 +1,4 @@
-#include "RealtimeGuard.h"
+#include "BlockCounts.h"
 #include "Vst2Session.h"
 
 #include <random>
@@ -14,11 +14,6 @@ constexpr int callbacks = 10000;
 // What JUCE 7.0.5's VST2 wrapper itself does in every processReplacing, whatever the
 // plug-in: it holds the processor's callback lock around processBlock (one blocking lock).
 constexpr realtime_guard::Counts wrapperPerBlock { 0, 0, 1 };
-
-bool operator== (const realtime_guard::Counts& a, const realtime_guard::Counts& b)
-{
-    return a.allocations == b.allocations && a.frees == b.frees && a.blockingLocks == b.blockingLocks;
-}
 } // namespace
 
 // The processor-class stress session through the VST2 interface: the audio thread
@@ -99,15 +94,7 @@ TEST_F (Vst2Test, AudioCallsDoNothingBeyondTheWrappersFixedWork)
     audio.join();
     automation.join();
 
-    int unexpected = 0;
-    for (int block = 0; block < callbacks; ++block)
-    {
-        const auto& c = audioCounts[(size_t) block];
-        if (! (c == wrapperPerBlock) && ++unexpected <= 5)
-            ADD_FAILURE() << "block " << block << ": " << c.allocations << " allocations, " << c.frees << " frees, "
-                          << c.blockingLocks << " blocking locks";
-    }
-    EXPECT_EQ (unexpected, 0);
+    expectEveryBlockDoes (wrapperPerBlock, audioCounts);
 
     // A change that moves a value runs the framework's listener calls under locks of
     // its own around our lock-free parameterChanged; none of it touches the heap.

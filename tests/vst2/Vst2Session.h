@@ -2,6 +2,7 @@
 
 #include "Vst2Plugin.h"
 #include "host/ReferenceCases.h"
+#include "host/ReferenceWav.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -34,8 +35,6 @@ void process (Vst2Plugin&, juce::AudioBuffer<float>& audio, int blockSize);
 /** A reference case rendered through a fresh instance, with the chunk it saves afterwards. */
 juce::AudioBuffer<float> render (const ReferenceCase&, const juce::AudioBuffer<float>& input, juce::MemoryBlock& chunk);
 
-juce::AudioBuffer<float> readWav (const juce::File&);
-bool writeWav (const juce::File&, const juce::AudioBuffer<float>&);
 
 /** Pumps the host's events until `condition` holds, for at most two seconds. */
 bool waitFor (const std::function<bool()>& condition);
