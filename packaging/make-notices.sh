@@ -81,7 +81,7 @@ body() { # KEY: the section's licence text
         grep -qi "GCC Runtime Library Exception" "${text[$key]}" ||
             { echo "make-notices.sh: ${text[$key]} states no runtime library exception" >&2; return 1; }
         echo "The GNU General Public License, version 3, with the GCC Runtime Library"
-        echo "Exception, version 3.1: programs that GCC compiled may contain these libraries"
+        echo "Exception, version 3.1: programs compiled with GCC may contain these libraries"
         echo "and be distributed on terms of their own, without this notice. The licence and"
         echo "the exception are in ${text[$key]} on Debian systems."
     else
