@@ -111,7 +111,7 @@ installed_vst2_passes() {
 # The notices beside the copyright file, and the copyright file itself, name them all.
 documents_name_every_library() {
     local libraries=("${linux_libraries[@]}") document ok=0
-    dpkg-deb -c "$deb" | grep -q '/usr/lib/vst/Gravelin.so$' && libraries+=(FST)
+    grep -q '/usr/lib/vst/Gravelin.so$' <<< "$(dpkg-deb -c "$deb")" && libraries+=(FST)
     for document in THIRD-PARTY-NOTICES.txt copyright; do
         names_every_library "$root/usr/share/doc/gravelin/$document" "${libraries[@]}" || ok=1
     done
