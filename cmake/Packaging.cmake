@@ -47,9 +47,25 @@ string(STRIP "${GRAVELIN_OFL_TEXT}" GRAVELIN_OFL_TEXT)
 string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" GRAVELIN_OFL_TEXT "${GRAVELIN_OFL_TEXT}")
 string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" GRAVELIN_OFL_TEXT "${GRAVELIN_OFL_TEXT}")
 string(REPLACE "\n" "\n " GRAVELIN_OFL_TEXT " ${GRAVELIN_OFL_TEXT}")
-configure_file("${packaging}/debian/copyright.in" "${generated}/copyright" @ONLY)
+configure_file("${packaging}/debian/copyright.in" "${generated}/copyright.head" @ONLY)
 configure_file("${packaging}/debian/changelog.in" "${generated}/changelog" @ONLY)
-install(FILES "${generated}/copyright" docs/manual.md docs/editor.png DESTINATION ${docs} ${system})
+
+# The libraries the binaries link statically (cmake/Linux.cmake), the plug-ins' own
+# builds of libpng and libjpeg included: their notices beside the licence, and their
+# licences in the copyright file as Debian asks.
+include("${CMAKE_CURRENT_LIST_DIR}/Notices.cmake")
+set(embedded "")
+foreach(name IN LISTS gravelin_static_STATIC_LIBRARIES)
+    if(GRAVELIN_STATIC_${name})
+        list(APPEND embedded "${GRAVELIN_STATIC_${name}}")
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES embedded)
+list(APPEND embedded ${pic_archives})
+gravelin_notices("${generated}/THIRD-PARTY-NOTICES.txt" FILES ${embedded})
+gravelin_notices("${generated}/copyright" DEBIAN "${generated}/copyright.head" FILES ${embedded})
+install(FILES "${generated}/copyright" "${generated}/THIRD-PARTY-NOTICES.txt" docs/manual.md docs/editor.png
+    DESTINATION ${docs} ${system})
 
 # Debian wants manual pages and the changelog compressed, without a time stamp.
 set(compressed "")
@@ -68,7 +84,8 @@ foreach(source "${packaging}/linux/gravelin.1:share/man/man1"
     install(FILES "${output}" DESTINATION ${destination} ${system})
     list(APPEND compressed "${output}")
 endforeach()
-add_custom_target(gravelin_package_files ALL DEPENDS ${compressed})
+add_custom_target(gravelin_package_files ALL
+    DEPENDS ${compressed} "${generated}/copyright" "${generated}/THIRD-PARTY-NOTICES.txt")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gravelin)

@@ -52,8 +52,15 @@ if(TARGET Gravelin_VST3)
         target_sources(${format} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/Gravelin.rc")
     endforeach()
 
+    # The notices of the static libraries in the DLLs, for the zip and the installer.
+    include("${CMAKE_CURRENT_LIST_DIR}/Notices.cmake")
+    set(notices "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt")
+    gravelin_notices("${notices}" FILES
+        "${GRAVELIN_WINDOWS_DEPS}/lib/libpng16.a" "${GRAVELIN_WINDOWS_DEPS}/lib/libjpeg.a"
+        libz.a libmingwex.a libwinpthread.a)
+
     # The release artefact: the VST3 bundle folder, as hosts' installers expect
-    # it, beside the VST2 DLL.
+    # it, beside the VST2 DLL, the licence and the notices.
     set(artefacts "${CMAKE_CURRENT_BINARY_DIR}/Gravelin_artefacts/$<CONFIG>")
     set(zip "${artefacts}/Gravelin-${GRAVELIN_VERSION}-windows-x64.zip")
     set(staging "${CMAKE_CURRENT_BINARY_DIR}/zip")
@@ -61,8 +68,11 @@ if(TARGET Gravelin_VST3)
         COMMAND "${CMAKE_COMMAND}" -E rm -rf "${staging}" "${zip}"
         COMMAND "${CMAKE_COMMAND}" -E copy_directory "${artefacts}/VST3/Gravelin.vst3" "${staging}/Gravelin.vst3"
         COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:Gravelin_VST>" "${staging}/Gravelin.dll"
-        COMMAND "${CMAKE_COMMAND}" -E chdir "${staging}" "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip Gravelin.vst3 Gravelin.dll
-        DEPENDS Gravelin_VST3 Gravelin_VST
+        COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${staging}/LICENSE.txt"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${notices}" "${staging}/"
+        COMMAND "${CMAKE_COMMAND}" -E chdir "${staging}" "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip
+                Gravelin.vst3 Gravelin.dll LICENSE.txt THIRD-PARTY-NOTICES.txt
+        DEPENDS Gravelin_VST3 Gravelin_VST "${notices}" "${PROJECT_SOURCE_DIR}/LICENSE"
         VERBATIM)
     add_custom_target(Gravelin_Windows_Zip ALL DEPENDS "${zip}")
 endif()

@@ -4,7 +4,8 @@
 #   packaging/linux/make-archive.sh BUILD_DIR OUT_DIR
 #
 # Leaves OUT_DIR/Gravelin-<version>-linux-x86_64.tar.gz with the same stripped
-# binaries as the Debian package, install.sh, INSTALL, the manual and the licences.
+# binaries as the Debian package, install.sh, INSTALL, the manual, the licences and
+# the notices of the libraries compiled in.
 # The archive is the same byte for byte for the same binaries and commit.
 set -euo pipefail
 
@@ -22,7 +23,8 @@ folder=$work/$name
 mkdir "$folder"
 cp -r "$work/usr/lib/vst3/Gravelin.vst3" "$work/usr/lib/lv2/Gravelin.lv2" "$folder/"
 [[ -f "$work/usr/lib/vst/Gravelin.so" ]] && cp "$work/usr/lib/vst/Gravelin.so" "$folder/"
-cp "$work/usr/bin/gravelin" "$work/usr/bin/gravelin-render" "$folder/"
+cp "$work/usr/bin/gravelin" "$work/usr/bin/gravelin-render" \
+   "$work/usr/share/doc/gravelin/THIRD-PARTY-NOTICES.txt" "$folder/"
 cp "$repo/packaging/linux/install.sh" "$repo/packaging/linux/INSTALL" "$repo/LICENSE" \
    "$repo/resources/OFL.txt" "$repo/docs/manual.md" "$repo/docs/editor.png" "$folder/"
 

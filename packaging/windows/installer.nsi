@@ -3,7 +3,8 @@
 ;   VERSION          "1.0"; VERSION_NUMERIC "1.0.0.0"
 ;   VST3_BUNDLE      the Gravelin.vst3 bundle folder
 ;   VST2_DLL         Gravelin.dll (optional: without it there is no VST2 component)
-;   LICENSE_FILE, README_FILE, MANUAL_FILE, MANUAL_PICTURE, ICON_FILE
+;   LICENSE_FILE, NOTICES_FILE (the static libraries' notices), README_FILE,
+;   MANUAL_FILE, MANUAL_PICTURE, ICON_FILE
 ; Silent use: setup.exe /S [/VST2DIR=FOLDER] [/D=FOLDER], where /D= (last) is the
 ; folder of the uninstaller and the documents.
 
@@ -139,6 +140,7 @@ Section "-Program folder"
     !insertmacro MakeFolder "$INSTDIR" "MadeProgramFolder"
     SetOutPath "$INSTDIR"
     File /oname=LICENSE.txt "${LICENSE_FILE}"
+    File /oname=THIRD-PARTY-NOTICES.txt "${NOTICES_FILE}"
     File /oname=README.txt "${README_FILE}"
     File /oname=manual.md "${MANUAL_FILE}"
     File /oname=editor.png "${MANUAL_PICTURE}"
@@ -192,6 +194,7 @@ Section "Uninstall"
     ${EndIf}
 
     Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\manual.md"
     Delete "$INSTDIR\editor.png"

@@ -29,6 +29,7 @@ defines=(
     -DVERSION_NUMERIC="$(identity GRAVELIN_VERSION_NUMERIC)"
     -DVST3_BUNDLE="$artefacts/VST3/Gravelin.vst3"
     -DLICENSE_FILE="$repo/LICENSE"
+    -DNOTICES_FILE="$build/THIRD-PARTY-NOTICES.txt"
     -DREADME_FILE="$repo/packaging/windows/README.txt"
     -DMANUAL_FILE="$repo/docs/manual.md"
     -DMANUAL_PICTURE="$repo/docs/editor.png"

@@ -27,7 +27,8 @@ before=$(listing)
 
 has_contents() {
     local item
-    for item in INSTALL LICENSE OFL.txt manual.md editor.png install.sh gravelin gravelin-render \
+    for item in INSTALL LICENSE OFL.txt THIRD-PARTY-NOTICES.txt manual.md editor.png install.sh \
+                gravelin gravelin-render \
                 Gravelin.vst3/Contents/x86_64-linux/Gravelin.so Gravelin.lv2/manifest.ttl; do
         [[ -e "$unpacked/$item" ]] || { echo "missing $item"; return 1; }
     done
@@ -37,6 +38,12 @@ installed_as_shipped() {
     diff -r "$unpacked/Gravelin.vst3" "$HOME/.vst3/Gravelin.vst3" &&
     diff -r "$unpacked/Gravelin.lv2" "$HOME/.lv2/Gravelin.lv2" &&
     if [[ -f "$unpacked/Gravelin.so" ]]; then cmp "$unpacked/Gravelin.so" "$HOME/.vst/Gravelin.so"; fi
+}
+
+notices_name_every_library() {
+    local libraries=("${linux_libraries[@]}")
+    [[ -f "$unpacked/Gravelin.so" ]] && libraries+=(FST)
+    names_every_library "$unpacked/THIRD-PARTY-NOTICES.txt" "${libraries[@]}"
 }
 
 lv2ls_finds_it() { LV2_PATH=$HOME/.lv2 lv2ls | grep -qx "$lv2_uri"; }
@@ -52,7 +59,8 @@ refuses_system_install() {
 
 same_as_before() { diff <(echo "$before") <(listing); }
 
-check "archive holds binaries, script, manual and licences" has_contents
+check "archive holds binaries, script, manual, licences and notices" has_contents
+check "notices name every library the binaries contain" notices_name_every_library
 check "install.sh installs for the user" "$unpacked/install.sh"
 check "installed bundles are the shipped ones" installed_as_shipped
 check "lv2ls finds the installed LV2" lv2ls_finds_it

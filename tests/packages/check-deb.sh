@@ -91,6 +91,7 @@ expected_files=(
     /usr/share/icons/hicolor/256x256/apps/gravelin.png
     /usr/share/man/man1/gravelin-render.1.gz
     /usr/share/doc/gravelin/copyright
+    /usr/share/doc/gravelin/THIRD-PARTY-NOTICES.txt
     /usr/share/doc/gravelin/manual.md
     ${vst2_host:+/usr/lib/vst/Gravelin.so}
 )
@@ -107,6 +108,16 @@ installed_vst2_passes() {
         --reference /gravelin-test/reference --gtest_brief=1 --gtest_filter=-*Editor*:Vst2Interface.*
 }
 
+# The notices beside the copyright file, and the copyright file itself, name them all.
+documents_name_every_library() {
+    local libraries=("${linux_libraries[@]}") document ok=0
+    grep -q '/usr/lib/vst/Gravelin.so$' <<< "$(dpkg-deb -c "$deb")" && libraries+=(FST)
+    for document in THIRD-PARTY-NOTICES.txt copyright; do
+        names_every_library "$root/usr/share/doc/gravelin/$document" "${libraries[@]}" || ok=1
+    done
+    return $ok
+}
+
 lv2ls_finds() { in_root lv2ls | grep -qx "$lv2_uri"; }
 
 renders_demo() {
@@ -118,6 +129,7 @@ left_as_before() { diff <(echo "$before") <(listing); }
 
 check "dpkg -i installs the package" in_root dpkg -i "/gravelin-test/$(basename "$deb")"
 check "files where the package says" installed_where_expected
+check "notices and copyright file name every library the binaries contain" documents_name_every_library
 check "installed plug-ins pass the host tests" in_root /gravelin-test/gravelin_installed_host_tests --gtest_brief=1
 [[ -z "$vst2_host" ]] || check "installed VST2 passes the VST2 host test" installed_vst2_passes
 check "lv2ls finds the installed LV2" lv2ls_finds

@@ -8,7 +8,8 @@
 # (from tools/windows/build-and-test.sh; the VST2's against the native build's
 # reference audio, default build/) pass on the installed VST3 and VST2 from their
 # installed paths, installing again over it works, and the uninstaller removes every
-# file and the key. Exits non-zero when anything fails.
+# file and the key. The build's zip (which tools/release.sh ships) holds the plug-ins,
+# the licence and the notices. Exits non-zero when anything fails.
 set -euo pipefail
 
 usage="usage: check-windows-installer.sh BUILD_WIN_DIR SETUP_EXE [NATIVE_BUILD_DIR]"
@@ -57,6 +58,7 @@ expected_files=(
     "Program Files/Ostrel Audio/Gravelin"
     "Program Files/Ostrel Audio/Gravelin/LICENSE.txt"
     "Program Files/Ostrel Audio/Gravelin/README.txt"
+    "Program Files/Ostrel Audio/Gravelin/THIRD-PARTY-NOTICES.txt"
     "Program Files/Ostrel Audio/Gravelin/Uninstall.exe"
     "Program Files/Ostrel Audio/Gravelin/editor.png"
     "Program Files/Ostrel Audio/Gravelin/manual.md"
@@ -88,6 +90,12 @@ uninstall_key_as_expected() {
     return $ok
 }
 
+libraries=("${windows_libraries[@]}")
+[[ -f "$vst2" ]] && libraries+=(FST)
+installed_notices_name_every_library() {
+    names_every_library "$drive/Program Files/Ostrel Audio/Gravelin/THIRD-PARTY-NOTICES.txt" "${libraries[@]}"
+}
+
 no_uninstall_key() { ! wine reg query "$key" /reg:64 > /dev/null 2>&1; }
 
 installed_plugins_pass() {
@@ -104,6 +112,7 @@ before=$(listing)
 check "silent install" run "$setup" /S
 check "exactly the expected files" exactly_the_expected_files
 check "uninstall key for Add/Remove Programs" uninstall_key_as_expected
+check "installed notices name every library the DLLs contain" installed_notices_name_every_library
 check "installed plug-ins pass the Windows host test" installed_plugins_pass
 check "silent install again over it" run "$setup" /S
 check "still exactly the expected files" exactly_the_expected_files
@@ -126,4 +135,22 @@ if [[ -f "$vst2" ]]; then
 fi
 
 wineserver -k 2> /dev/null || true
+
+zip=$(echo "$build"/Gravelin_artefacts/Release/Gravelin-*-windows-x64.zip)
+zip_holds_plugins_licence_and_notices() {
+    diff <(printf '%s\n' Gravelin.dll Gravelin.vst3/ Gravelin.vst3/Contents/ Gravelin.vst3/Contents/x86_64-win/ \
+               Gravelin.vst3/Contents/x86_64-win/Gravelin.vst3 LICENSE.txt THIRD-PARTY-NOTICES.txt) \
+         <(cmake -E tar tf "$zip" | LC_ALL=C sort)
+}
+zip_notices_name_every_library() {
+    local unpacked
+    unpacked=$(mktemp -d)
+    (cd "$unpacked" && cmake -E tar xf "$zip" THIRD-PARTY-NOTICES.txt) &&
+    names_every_library "$unpacked/THIRD-PARTY-NOTICES.txt" "${libraries[@]}"
+    local status=$?
+    rm -rf "$unpacked"
+    return $status
+}
+check "zip holds the plug-ins, the licence and the notices" zip_holds_plugins_licence_and_notices
+check "zip's notices name every library the DLLs contain" zip_notices_name_every_library
 finish
