@@ -196,9 +196,7 @@ TEST (Lv2Host, ARestoreWhileRunningSoundsLikeASessionLoadedFirst)
     const auto input = readReferenceWav (juce::File (GRAVELIN_REFERENCE_DIR).getChildFile ("input.wav"));
     for (const auto& c : positionChanges)
     {
-        SCOPED_TRACE (juce::String::formatted ("position %g/%g restored as %g/%g", c.priorActive, c.priorPosition,
-                                               c.restoredActive, c.restoredPosition)
-                          .toStdString());
+        SCOPED_TRACE (describe (c));
         const auto restored = session (c.restoredActive, c.restoredPosition);
         const auto saved = savedSession (restored);
         ASSERT_FALSE (saved.empty());

@@ -214,9 +214,7 @@ TEST (Vst3Host, ARestoreWhileRunningSoundsLikeASessionLoadedFirst)
     const auto input = readReferenceWav (juce::File (GRAVELIN_REFERENCE_DIR).getChildFile ("input.wav"));
     for (const auto& c : positionChanges)
     {
-        SCOPED_TRACE (juce::String::formatted ("position %g/%g restored as %g/%g", c.priorActive, c.priorPosition,
-                                               c.restoredActive, c.restoredPosition)
-                          .toStdString());
+        SCOPED_TRACE (describe (c));
         const auto blob = blobOf (session (c.restoredActive, c.restoredPosition));
         const auto running = createRestored (blobOf (session (c.priorActive, c.priorPosition)));
         const auto loadedFirst = createRestored (blob);

@@ -2,6 +2,9 @@
 
 #include "state/ParameterTable.h"
 
+#include <cstdio>
+#include <string>
+
 /** Sessions restored into a running instance, shared by the tests on the
     processor and on the built plug-ins: each moves the position stage. */
 namespace restore_cases
@@ -25,6 +28,15 @@ inline constexpr PositionChange positionChanges[] {
     { 1.0f, 10.0f, 1.0f, 7.0f },
     { 1.0f, 20.0f, 0.0f, 20.0f },
 };
+
+/** "position 1/30 restored as 1/-20": what a failing case's trace says. */
+inline std::string describe (const PositionChange& c)
+{
+    char text[96];
+    std::snprintf (text, sizeof (text), "position %g/%g restored as %g/%g", (double) c.priorActive,
+                   (double) c.priorPosition, (double) c.restoredActive, (double) c.restoredPosition);
+    return text;
+}
 
 /** Samples of silence played before the music; a running instance is given
     the restore halfway through them. */

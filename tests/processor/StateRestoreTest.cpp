@@ -99,9 +99,7 @@ TEST (StateRestore, ARunningInstanceSoundsLikeOneRestoredBeforePrepare)
 {
     for (const auto& c : positionChanges)
     {
-        SCOPED_TRACE (juce::String::formatted ("position %g/%g restored as %g/%g",
-                                               c.priorActive, c.priorPosition, c.restoredActive, c.restoredPosition)
-                          .toStdString());
+        SCOPED_TRACE (describe (c));
         const auto blob = blobOf (session (c.restoredActive, c.restoredPosition));
 
         Template01AudioProcessor running;
