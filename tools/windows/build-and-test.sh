@@ -24,19 +24,9 @@ while [[ $# -gt 0 ]]; do
 done
 
 start=$SECONDS
-passed=0
-failed=0
-check() { # NAME COMMAND...: runs one check and counts it
-    local name=$1
-    shift
-    if "$@"; then
-        echo "windows: PASS $name"
-        passed=$((passed + 1))
-    else
-        echo "windows: FAIL $name"
-        failed=$((failed + 1))
-    fi
-}
+check_prefix=windows
+# shellcheck source=tools/ci/checks.sh
+. "$repo/tools/ci/checks.sh"
 
 "$repo/tools/windows/build.sh" "$build"
 "$repo/tools/windows/install-packages.sh" googletest wine wine64 fonts-wine xvfb xauth imagemagick python3
@@ -195,5 +185,4 @@ WINEPREFIX="$build/wine-headless" wineserver -k 2>/dev/null || true
 WINEPREFIX="$build/wine-display" wineserver -k 2>/dev/null || true
 
 echo "windows: took $((SECONDS - start)) s"
-echo "windows: $passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish
