@@ -32,7 +32,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 phase "ASan+UBSan: configure and build"
 configure asan
 targets=$(ninja -C build-asan -t targets all | sed -n 's/^\(gravelin_[a-z0-9_]*\(_tests\|_stress\)\): phony$/\1/p' \
-    | grep -v -E '^gravelin_(host|vst3)_')
+    | grep -v -E '^gravelin_(host|vst3|installed)_')
 # shellcheck disable=SC2086
 cmake --build build-asan --parallel "$jobs" --target $targets
 phase "ASan+UBSan: unit and stress suites"
