@@ -44,6 +44,7 @@ install(FILES "${packaging}/debian/lintian-overrides" DESTINATION share/lintian/
 set(generated "${CMAKE_CURRENT_BINARY_DIR}/packaging")
 file(READ "${CMAKE_CURRENT_LIST_DIR}/../resources/OFL.txt" GRAVELIN_OFL_TEXT)
 string(STRIP "${GRAVELIN_OFL_TEXT}" GRAVELIN_OFL_TEXT)
+# Twice: matches do not overlap, so the second pass marks the rest of a run of blank lines.
 string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" GRAVELIN_OFL_TEXT "${GRAVELIN_OFL_TEXT}")
 string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" GRAVELIN_OFL_TEXT "${GRAVELIN_OFL_TEXT}")
 string(REPLACE "\n" "\n " GRAVELIN_OFL_TEXT " ${GRAVELIN_OFL_TEXT}")
