@@ -173,6 +173,8 @@ private:
             k13.startAfter (x13a, wideOf (input[t - 2], out2[t - 4]));
             k24.startAfter (x24a, wideOf (out1[t - 2], out3[t - 6]));
 
+            // Two steps per pass: the kernels' memory moves by renaming registers.
+#pragma GCC unroll 2
             for (; t < numSamples; ++t)
             {
                 // k13.y2 holds f1's output of sample t - 2 and f3's of t - 6,
