@@ -258,7 +258,9 @@ StereoPair EnhancerChain::sum (StereoPair dry, StereoPair wetPair) noexcept
 template <bool flush, typename DryFinish>
 void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples, DryFinish finish) noexcept
 {
-    if (wideVectors)
+    if (vectorBits >= 512)
+        driveAndDryWeightsOn512<flush> (pairs, numSamples, finish);
+    else if (vectorBits >= 256)
         driveAndDryWeightsWide<flush> (pairs, numSamples, finish);
     else
         driveAndDryWeights<flush, MaskSelect> (pairs, numSamples, finish);
@@ -287,6 +289,12 @@ void EnhancerChain::driveAndDryWeights (StereoPair* pairs, int numSamples, DryFi
 
 template <bool flush, typename DryFinish>
 void EnhancerChain::driveAndDryWeightsWide (StereoPair* pairs, int numSamples, DryFinish finish) noexcept
+{
+    driveAndDryWeights<flush, BlendSelect> (pairs, numSamples, finish);
+}
+
+template <bool flush, typename DryFinish>
+void EnhancerChain::driveAndDryWeightsOn512 (StereoPair* pairs, int numSamples, DryFinish finish) noexcept
 {
     driveAndDryWeights<flush, BlendSelect> (pairs, numSamples, finish);
 }

@@ -99,8 +99,9 @@ public:
     static constexpr double delayBaseMs = 50.0;
 
     /** Take the drive's selects in one instruction each where the processor
-        has AVX (the same bits); public so the tests can take the other path too. */
-    bool wideVectors = avxIsAvailable();
+        has AVX (the same bits), in 32 registers where it has AVX-512; public
+        so the tests can take the narrower paths too. */
+    int vectorBits = widestVectorBits();
 
 private:
     double toneCutoff() const noexcept;
@@ -122,6 +123,8 @@ private:
     void driveAndDryWeights (StereoPair* pairs, int numSamples, DryFinish finish) noexcept;
     template <bool flush, typename DryFinish>
     GRAVELIN_AVX_FLAT void driveAndDryWeightsWide (StereoPair* pairs, int numSamples, DryFinish finish) noexcept;
+    template <bool flush, typename DryFinish>
+    GRAVELIN_AVX512_FLAT void driveAndDryWeightsOn512 (StereoPair* pairs, int numSamples, DryFinish finish) noexcept;
 
     /** Link, drive slew and half-wave asymmetry of one sample: plain data, so
         the loop can hold it in registers. */

@@ -34,7 +34,9 @@ struct SlopeFilter
     void process (const StereoPair* input, StereoPair* pairs, int numSamples) noexcept
     {
         blender.advance (numSamples);
-        if (wideVectors && numSamples > depth)
+        if (vectorBits >= 512 && numSamples > depth)
+            return processWideOn512<flush> (input, pairs, numSamples);
+        if (vectorBits >= 256 && numSamples > depth)
             return processWide<flush> (input, pairs, numSamples);
 
         Pipeline<flush> pipeline (*this, input, pairs);
@@ -58,8 +60,10 @@ struct SlopeFilter
     SlopeBlender blender;
 
     /** Run f1 with f3 and f2 with f4 in 256-bit registers where the processor
-        has them (the same arithmetic per lane, so the same bits). */
-    bool wideVectors = avxIsAvailable();
+        has them (the same arithmetic per lane, so the same bits), with 32 of
+        them where it has AVX-512; as widestVectorBits says, or narrower for
+        the tests. */
+    int vectorBits = widestVectorBits();
 
 private:
     /** process where the processor has 256-bit registers and the chunk has
@@ -78,6 +82,12 @@ private:
             pipeline.template stepWide<SlopeBlender::Blend> (depth, numSamples);
         pipeline.partialSteps (numSamples, numSamples + depth, numSamples);
         pipeline.saveTo (*this, numSamples);
+    }
+
+    template <bool flush>
+    GRAVELIN_AVX512_FLAT void processWideOn512 (const StereoPair* input, StereoPair* pairs, int numSamples) noexcept
+    {
+        processWide<flush> (input, pairs, numSamples);
     }
 
     // Stage k of the cascade works on sample t - 2k: the feedback loops of the
@@ -163,6 +173,8 @@ private:
             k13.startAfter (x13a, wideOf (input[t - 2], out2[t - 4]));
             k24.startAfter (x24a, wideOf (out1[t - 2], out3[t - 6]));
 
+            // Two steps per pass: the kernels' memory moves by renaming registers.
+#pragma GCC unroll 2
             for (; t < numSamples; ++t)
             {
                 // k13.y2 holds f1's output of sample t - 2 and f3's of t - 6,

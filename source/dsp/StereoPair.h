@@ -9,6 +9,7 @@
     #define GRAVELIN_AVX_FLAT
     #define GRAVELIN_FMA
     #define GRAVELIN_FMA_FLAT
+    #define GRAVELIN_AVX512_FLAT
 #else
     /** Marks the few functions that use 256-bit registers; they run only
         where avxIsAvailable says so. */
@@ -19,6 +20,10 @@
         fmaIsAvailable says so. */
     #define GRAVELIN_FMA __attribute__ ((target ("avx,fma")))
     #define GRAVELIN_FMA_FLAT __attribute__ ((target ("avx,fma"), flatten))
+    /** An AVX or FMA function compiled again, everything it calls in it, for
+        processors with AVX-512: the same arithmetic in EVEX form, with 32
+        registers instead of 16, so its loops need not spill. */
+    #define GRAVELIN_AVX512_FLAT __attribute__ ((target ("avx,fma,avx512f,avx512vl,avx512dq"), flatten))
 #endif
 
 /** A stereo sample pair in one SSE2 register, left in the low lane. SSE2
@@ -101,6 +106,25 @@ inline bool fmaIsAvailable() noexcept
 #else
     return avxIsAvailable() && __builtin_cpu_supports ("fma");
 #endif
+}
+
+/** The widest registers the processor and the system support: 512 (AVX-512
+    F, VL and DQ), 256 (AVX) or 128 bits (SSE2). */
+inline int widestVectorBits() noexcept
+{
+#if defined(_MSC_VER) && ! defined(__clang__)
+    int info[4];
+    __cpuidex (info, 7, 0);
+    constexpr unsigned int needed = (1u << 16) | (1u << 17) | (1u << 31); // foundation, double and quad, vector length
+    const bool wide = ((unsigned int) info[1] & needed) == needed;
+    // The system saves the mask and upper register state too (XCR0 bits 5 to 7).
+    if (wide && avxIsAvailable() && (_xgetbv (0) & 0xe6) == 0xe6)
+        return 512;
+#else
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq"))
+        return 512;
+#endif
+    return avxIsAvailable() ? 256 : 128;
 }
 
 /** Two pairs in one 256-bit register, low in the lower half. */

@@ -107,10 +107,7 @@ void ValueTracker::push (const StereoPair* wetLevels, int numSamples) noexcept
     for (int start = 0; start < numSamples; start += maxChunk)
     {
         const int n = std::min (maxChunk, numSamples - start);
-        if (wideVectors)
-            flushIsNeeded() ? stepChunkWide<true> (wetLevels + start, n) : stepChunkWide<false> (wetLevels + start, n);
-        else
-            flushIsNeeded() ? stepChunk<true> (wetLevels + start, n) : stepChunk<false> (wetLevels + start, n);
+        flushIsNeeded() ? stepChunkOnWidest<true> (wetLevels + start, n) : stepChunkOnWidest<false> (wetLevels + start, n);
     }
     publish();
 }
@@ -240,6 +237,23 @@ void ValueTracker::stepChunkWide (const StereoPair* wetLevels, int numSamples) n
         logs = nextLogs;
     }
     step.kernel.saveTo (ballistics[0], ballistics[1]);
+}
+
+template <bool flush>
+void ValueTracker::stepChunkOn512 (const StereoPair* wetLevels, int numSamples) noexcept
+{
+    stepChunkWide<flush> (wetLevels, numSamples);
+}
+
+template <bool flush>
+void ValueTracker::stepChunkOnWidest (const StereoPair* wetLevels, int numSamples) noexcept
+{
+    if (vectorBits >= 512)
+        stepChunkOn512<flush> (wetLevels, numSamples);
+    else if (vectorBits >= 256)
+        stepChunkWide<flush> (wetLevels, numSamples);
+    else
+        stepChunk<flush> (wetLevels, numSamples);
 }
 
 StereoPair ValueTracker::exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept

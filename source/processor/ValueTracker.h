@@ -43,9 +43,9 @@ public:
     std::array<AttackReleaseSmoother, 2> ballistics;
 
     /** Estimate the logarithms four at a time where the processor has 256-bit
-        registers and fused multiply-add; public so the tests can take the
-        other path too. */
-    bool wideVectors = fmaIsAvailable();
+        registers and fused multiply-add, in 32 registers where it has AVX-512;
+        public so the tests can take the narrower paths too. */
+    int vectorBits = fmaIsAvailable() ? widestVectorBits() : 128;
 
 private:
     /** One meter step of both levels from their magnitudes and the logarithms
@@ -65,6 +65,10 @@ private:
     void stepChunk (const StereoPair* wetLevels, int numSamples) noexcept;
     template <bool flush>
     GRAVELIN_FMA_FLAT void stepChunkWide (const StereoPair* wetLevels, int numSamples) noexcept;
+    template <bool flush>
+    GRAVELIN_AVX512_FLAT void stepChunkOn512 (const StereoPair* wetLevels, int numSamples) noexcept;
+    template <bool flush>
+    void stepChunkOnWidest (const StereoPair* wetLevels, int numSamples) noexcept;
     template <bool flush>
     void silentSteps (int numSamples) noexcept;
     StereoPair exactSteps (StereoPair current, StereoPair next, int decidedLanes, StereoPair magnitudes) noexcept;

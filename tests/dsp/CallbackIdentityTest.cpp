@@ -354,7 +354,8 @@ TEST (CallbackIdentity, MeterFallsThroughSilenceAsWithZeroLevels)
         ValueTracker silent, zero;
         for (auto* t : { &silent, &zero })
         {
-            t->wideVectors = c.wide && fmaIsAvailable();
+            if (! c.wide)
+                t->vectorBits = 128;
             t->prepare (8000.0); // the fall takes 3.6e7 steps at 48 kHz, 6e6 here
             t->ballistics[0].current = c.start;
             t->ballistics[1].current = c.start * 0.5;

@@ -22,7 +22,7 @@ struct Config
     unsigned seed;
     double automationChance = 0.2;
     bool switchPositionAfterPrepare = false; // starts a glide of both delay times
-    bool wideVectors = avxIsAvailable();
+    int vectorBits = widestVectorBits();
     bool longSilences = false; // notes between silences in which the chain comes to rest
 };
 
@@ -103,9 +103,9 @@ std::optional<size_t> firstDifference (const std::vector<double>& a, const std::
     p.positionActive = c.positionActive ? 1.0f : 0.0f;
 
     EnhancerChain optimised;
-    optimised.wideVectors = c.wideVectors;
+    optimised.vectorBits = c.vectorBits;
     for (auto* section : { &optimised.lowBand, &optimised.harmonicHighPass, &optimised.toneLowPass })
-        section->wideVectors = c.wideVectors;
+        section->vectorBits = c.vectorBits;
     reference::Chain plain;
     auto applied = reference::settingsFor (p);
     applyTo (optimised, applied);
@@ -197,16 +197,18 @@ TEST (ChainIdentity, MatchesThroughGlidesThatStall)
     }
 }
 
-TEST (ChainIdentity, MatchesWithTwoLanesOnly)
+// The narrower registers' paths, which the machine running the tests may not take by itself.
+TEST (ChainIdentity, MatchesWithNarrowerRegisters)
 {
     unsigned seed = 301;
-    for (int style = 0; style < 4; ++style)
-        for (bool ftz : { false, true })
-        {
-            Config c { 48000.0, style, style % 2 == 1, ftz, seed++ };
-            c.wideVectors = false;
-            EXPECT_TRUE (rendersIdentically (c, 2.0)) << "style " << style << ", ftz " << ftz;
-        }
+    for (int bits : { 128, 256 })
+        for (int style = 0; style < 4; ++style)
+            for (bool ftz : { false, true })
+            {
+                Config c { 48000.0, style, style % 2 == 1, ftz, seed++ };
+                c.vectorBits = std::min (bits, widestVectorBits());
+                EXPECT_TRUE (rendersIdentically (c, 2.0)) << bits << " bits, style " << style << ", ftz " << ftz;
+            }
 }
 
 // Long silences let the chain come to rest, where silent chunks skip the work;

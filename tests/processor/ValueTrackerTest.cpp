@@ -54,10 +54,11 @@ TEST (ValueTracker, OnlyChannelsZeroAndOneHaveLevels)
 TEST (ValueTracker, BlockStepsLandOnThePlainStep)
 {
     const double specials[] = { 0.0, EnhancerChain::levelFloor, 1.0, std::nan (""), INFINITY };
-    const std::tuple<bool, bool, double> cases[] = { { true, false, 48000.0 }, { true, true, 48000.0 }, { true, false, 200.0 },
-                                                     { false, false, 48000.0 }, { false, true, 200.0 } };
+    const std::tuple<int, bool, double> cases[] = { { 512, false, 48000.0 }, { 512, true, 48000.0 }, { 512, false, 200.0 },
+                                                    { 256, false, 48000.0 }, { 256, true, 200.0 },
+                                                    { 128, false, 48000.0 }, { 128, true, 200.0 } };
 
-    for (const auto& [wideVectors, denormalsAreZero, sampleRate] : cases)
+    for (const auto& [vectorBits, denormalsAreZero, sampleRate] : cases)
     {
         std::mt19937 rng (7);
         std::uniform_real_distribution<double> unit (0.0, 1.0), decades (-3.0, 0.4);
@@ -66,7 +67,7 @@ TEST (ValueTracker, BlockStepsLandOnThePlainStep)
         const unsigned int savedMode = _mm_getcsr();
         _mm_setcsr (denormalsAreZero ? savedMode | 0x8040 : savedMode);
         ValueTracker tracker;
-        tracker.wideVectors = wideVectors && fmaIsAvailable();
+        tracker.vectorBits = std::min (vectorBits, tracker.vectorBits);
         tracker.prepare (sampleRate);
         int mismatches = 0;
         for (int trial = 0; trial < 40000; ++trial)
@@ -94,7 +95,7 @@ TEST (ValueTracker, BlockStepsLandOnThePlainStep)
                 mismatches += std::memcmp (&tracker.ballistics[c].current, &plain[c].current, sizeof (double)) != 0;
         }
         _mm_setcsr (savedMode);
-        EXPECT_EQ (mismatches, 0) << (wideVectors ? "estimated" : "library") << " logarithms, "
+        EXPECT_EQ (mismatches, 0) << (vectorBits > 128 ? "estimated" : "library") << " logarithms in " << vectorBits << "-bit registers, "
                                   << (denormalsAreZero ? "with" : "without") << " denormals-are-zero, at " << sampleRate << " Hz";
     }
 }
