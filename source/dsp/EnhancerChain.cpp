@@ -296,7 +296,7 @@ void EnhancerChain::driveAndDryWeightsWide (StereoPair* pairs, int numSamples, D
 template <bool flush, typename DryFinish>
 void EnhancerChain::driveAndDryWeightsOn512 (StereoPair* pairs, int numSamples, DryFinish finish) noexcept
 {
-    driveAndDryWeights<flush, BlendSelect> (pairs, numSamples, finish);
+    driveAndDryWeightsWide<flush> (pairs, numSamples, finish);
 }
 
 template <bool flush, typename Finish>

@@ -35,7 +35,6 @@ void process (Vst2Plugin&, juce::AudioBuffer<float>& audio, int blockSize);
 /** A reference case rendered through a fresh instance, with the chunk it saves afterwards. */
 juce::AudioBuffer<float> render (const ReferenceCase&, const juce::AudioBuffer<float>& input, juce::MemoryBlock& chunk);
 
-
 /** Pumps the host's events until `condition` holds, for at most two seconds. */
 bool waitFor (const std::function<bool()>& condition);
 } // namespace vst2_session
