@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -32,8 +33,10 @@ namespace
     protected:
         void SetUp() override
         {
+            // ctest runs the tests in parallel processes: a folder name of each
+            // process's own, or one test's tear-down deletes another's files.
             folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("gravelin-render-test", "", false);
+                         .getNonexistentChildFile ("gravelin-render-test-" + juce::String (getpid()), "", false);
             ASSERT_TRUE (folder.createDirectory());
         }
 
